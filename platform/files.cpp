@@ -1,0 +1,70 @@
+#include "platform/files.h"
+
+#include <array>
+#include <cerrno>
+
+#include "platform/native.h"
+#include "platform/text.h"
+
+namespace kelmora::platform {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::error_code LastError() {
+    return {errno != 0 ? errno : EIO, std::generic_category()};
+}
+
+std::error_code WriteThrough(const Path& path, const char* mode, std::string_view content, bool sync) {
+    File file = OpenFile(path, mode);
+    const bool written = file
+        && (content.empty() || std::fwrite(content.data(), 1, content.size(), file.get()) == content.size())
+        && std::fflush(file.get()) == 0 && (!sync || native::SyncFile(file.get())) && std::fclose(file.release()) == 0;
+    return written ? std::error_code() : LastError();
+}
+
+}  // namespace
+
+std::optional<std::string> ReadWholeFile(const Path& path, std::error_code& error) {
+    std::string content;
+    const File file = OpenFile(path, "rb");
+    if (file) {
+        if (const auto stamp = StampOf(path)) content.reserve(static_cast<size_t>(stamp->size));
+        std::array<char, 65536> block;
+        while (const size_t count = std::fread(block.data(), 1, block.size(), file.get())) {
+            content.append(block.data(), count);
+        }
+    }
+    error = !file || std::ferror(file.get()) ? LastError() : std::error_code();
+    if (error) return std::nullopt;
+    return content;
+}
+
+std::optional<std::string> ReadWholeFile(const Path& path) {
+    std::error_code ignored;
+    return ReadWholeFile(path, ignored);
+}
+
+std::error_code WriteAtomically(const Path& path, std::string_view content) {
+    std::error_code ignored;
+    const fs::file_status old = fs::status(path, ignored);
+    Path target = path;
+    if (fs::exists(old)) {
+        // A device or a pipe has no content to lose, and must not be replaced by a file.
+        if (!fs::is_regular_file(old)) return WriteThrough(path, "wb", content, false);
+        if (!OpenFile(path, "r+b")) return LastError();
+        if (Path resolved = fs::canonical(path, ignored); !resolved.empty()) target = std::move(resolved);
+    }
+
+    const Path draft = target.parent_path() / Format(".kelmora-%u.tmp", native::ProcessId());
+    fs::remove(draft, ignored);
+    std::error_code error = WriteThrough(draft, native::kCreateNewFile, content, true);
+    if (!error) {
+        if (fs::exists(old)) fs::permissions(draft, old.permissions(), ignored);
+        error = native::MoveOver(draft, target);
+    }
+    if (error) fs::remove(draft, ignored);
+    return error;
+}
+
+}  // namespace kelmora::platform

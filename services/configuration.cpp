@@ -1,0 +1,66 @@
+#include "services/configuration.h"
+
+#include "services/include/gostra60.h"
+#include "services/messages.h"
+
+namespace kelmora::config {
+namespace {
+
+template <typename Query>
+Reading<std::string> Read(size_t limit, Query query) {
+    std::string buffer(limit + 1, '\0');
+    const int result = query(buffer.data(), buffer.size());
+
+    Reading<std::string> reading;
+    if (result == 1) reading.emplace(buffer.c_str());
+    reading.tooLong = result == GOSTRA_TOO_LONG;
+    if (reading.tooLong) ReportError("%s", CGetLastError());
+    return reading;
+}
+
+Reading<Lines> AsLines(const Reading<std::string>& text) {
+    Reading<Lines> reading;
+    reading.tooLong = text.tooLong;
+    if (text) {
+        const auto lines = SplitLines(*text);
+        reading.emplace(lines.begin(), lines.end());
+    }
+    return reading;
+}
+
+}  // namespace
+
+template <typename T>
+bool Reading<T>::ReportFailure() const {
+    return !tooLong && ReportError("%s", CGetLastError());
+}
+template struct Reading<std::string>;
+template struct Reading<Lines>;
+
+Reading<std::string> Value(const char* file, const std::string& section, const std::string& key, size_t limit) {
+    return Read(limit,
+                [&](char* out, size_t size) { return CGetKeyValueN(file, section.c_str(), key.c_str(), out, size); });
+}
+
+Reading<Lines> List(const char* file, const std::string& section, size_t limit) {
+    return AsLines(Read(limit, [&](char* out, size_t size) { return CGetListN(file, section.c_str(), out, size); }));
+}
+
+Reading<Lines> Section(const char* file, const std::string& section, size_t limit) {
+    return AsLines(Read(limit, [&](char* out, size_t size) { return CGetSectionN(file, section.c_str(), out, size); }));
+}
+
+std::string LastError() {
+    return CGetLastError();
+}
+
+std::optional<std::string> ResolveAlias(const char* file, const std::string& name) {
+    const auto alias = Value(file, "ALIAS", name, kLongestDeviceName);
+    if (alias) return *alias;
+    if (alias.tooLong) return std::nullopt;
+    if (name.size() <= kLongestDeviceName) return name;
+    ReportError("Device name %s is too long: the limit is %zu characters", name.c_str(), kLongestDeviceName);
+    return std::nullopt;
+}
+
+}  // namespace kelmora::config
