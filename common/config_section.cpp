@@ -49,19 +49,18 @@ std::optional<ConfigSection> Parse(std::string_view text, const std::string& fil
 }  // namespace
 
 const ConfigSection* ConfigSection::Find(std::string_view path) const {
-    const ConfigSection* section = this;
-    while (!path.empty()) {
+    if (path.empty()) return this;
+    for (const ConfigSection* section = this;;) {
         const ConfigSection* longest = nullptr;
         for (const ConfigSection& candidate : section->sections) {
             if (StartsPath(path, candidate.name) && (!longest || candidate.name.size() > longest->name.size())) {
                 longest = &candidate;
             }
         }
-        if (!longest) return nullptr;
+        if (!longest || longest->name.size() == path.size()) return longest;
         section = longest;
-        path.remove_prefix(std::min(longest->name.size() + 1, path.size()));
+        path.remove_prefix(longest->name.size() + 1);
     }
-    return section;
 }
 
 std::optional<std::string_view> ConfigSection::Value(std::string_view key) const {

@@ -63,4 +63,17 @@ std::optional<std::string> ResolveAlias(const char* file, const std::string& nam
     return std::nullopt;
 }
 
+std::optional<AddressRange> ParseMapLine(std::string_view line) {
+    const auto takeNumberAfter = [&line](char mark) -> std::optional<uint32_t> {
+        if (!line.starts_with(mark)) return std::nullopt;
+        line.remove_prefix(1);
+        return TakeNumber(line);
+    };
+    line.remove_prefix(std::min(line.find('['), line.size()));
+    const auto first = takeNumberAfter('[');
+    const auto last = takeNumberAfter('-');
+    if (!first || !last || !line.starts_with(']')) return std::nullopt;
+    return AddressRange{*first, *last};
+}
+
 }  // namespace kelmora::config

@@ -3,7 +3,10 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "services/include/pelto60.h"
 
 // gostra60 for our own code. `limit` is the most characters that a result may have.
 namespace kelmora::config {
@@ -42,5 +45,8 @@ using Lines = std::vector<std::string>;
 /// The device that `name` stands for in the file's ALIAS section, else `name` itself. Nothing, after an error
 /// message, when that is too long for a device name.
 [[nodiscard]] std::optional<std::string> ResolveAlias(const char* file, const std::string& name);
+
+/// The two addresses of a memory-map line such as "[0x8000-0x80FF]:Page 0", in whichever order they stand.
+[[nodiscard]] std::optional<AddressRange> ParseMapLine(std::string_view line);
 
 }  // namespace kelmora::config

@@ -1,0 +1,78 @@
+#include "engine/memory_area.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "services/configuration.h"
+#include "services/messages.h"
+
+namespace kelmora::engine {
+namespace {
+
+constexpr size_t kMostRanges = 512;
+
+}  // namespace
+
+std::optional<MemoryArea> MemoryArea::Init(std::string name, uint8_t memTypeCode,
+                                           std::span<const std::string> mapLines) {
+    std::vector<AddressRange> ranges;
+    for (const std::string& line : mapLines) {
+        if (ranges.size() == kMostRanges) break;
+
+        const auto range = config::ParseMapLine(line);
+        if (!range || range->last < range->first) {
+            ReportWarning("line %s for tab %s cannot be interpreted and has been ignored", line.c_str(), name.c_str());
+        } else if (!ranges.empty() && (range->last < ranges.back().last || range->first < ranges.front().first)) {
+            ReportError("mapping must be declared in ascending order");
+            return std::nullopt;
+        } else {
+            ranges.push_back(*range);
+        }
+    }
+    if (ranges.empty()) return std::nullopt;
+    return MemoryArea(std::move(name), memTypeCode, std::move(ranges));
+}
+
+MemoryArea::MemoryArea(std::string name, uint8_t memTypeCode, std::vector<AddressRange> ranges)
+    : name_(std::move(name)), memTypeCode_(memTypeCode), ranges_(std::move(ranges)) {
+    const uint64_t span = uint64_t{ranges_.back().last} - ranges_.front().first + 1;
+    if (span > std::numeric_limits<int>::max()) return;
+
+    image_ = AllocateImage(static_cast<size_t>(span));
+    if (image_) imageSize_ = static_cast<int>(span);
+}
+
+std::vector<AddressRange> MemoryArea::MappedWithin(AddressRange request) const {
+    std::vector<AddressRange> pieces;
+    for (const AddressRange& range : ranges_) {
+        AddressRange piece{std::max(range.first, request.first), std::min(range.last, request.last)};
+        if (piece.first > piece.last) continue;
+
+        for (; !pieces.empty() && pieces.back().last >= piece.first; pieces.pop_back()) {
+            piece.first = std::min(piece.first, pieces.back().first);
+        }
+        pieces.push_back(piece);
+    }
+    return pieces;
+}
+
+bool MemoryArea::IsSpanInArea(uint32_t first, uint32_t last) const {
+    auto range = std::ranges::lower_bound(ranges_, first, {}, &AddressRange::last);
+    range = std::find_if(range, ranges_.end(), [first](const AddressRange& r) { return r.first <= first; });
+
+    while (range != ranges_.end() && range->last < last) {
+        const uint32_t following = range->last + 1;
+        if (++range != ranges_.end() && range->first != following) return false;
+    }
+    return range != ranges_.end();
+}
+
+uint8_t* MemoryArea::GetImageBase() const {
+    return image_ ? ImageBase(image_, ranges_.front().first) : nullptr;
+}
+
+std::span<uint8_t> MemoryArea::GetBytes(AddressRange range) const {
+    return {image_.get() + (range.first - ranges_.front().first), size_t{range.last - range.first} + 1};
+}
+
+}  // namespace kelmora::engine
