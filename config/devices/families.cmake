@@ -1,0 +1,238 @@
+# The areas, option bytes and flash registers of each family, which is named after its option register.
+
+# Page flash. Each option byte is followed by its complement.
+#   LEVEL2     has chip protection
+#   ERASE_ALL  the program offers to erase it only as a whole
+#   CUSTOM     the name of a custom device, whose flash area leaves out the first SKIP KB
+function(obr_device id)
+    begin_device(${id} ${ARGN})
+    default(row_REGISTERS 0x40022000)
+    flash_area()
+
+    begin_options()
+    if(row_LEVEL2)
+        set(extra_parameters "DeviceHasProtLevel2 = 1")
+        read_protection_byte(0x1FFFF800 0xAA)
+        option_byte(0x1FFFF802 STARTUP 0xFF WATCHDOG 0 DOZE_RESET 1 SLEEP_RESET 2 RAM_PARITY 6)
+    else()
+        read_protection_byte(0x1FFFF800 0xA5)
+        option_byte(0x1FFFF802 STARTUP 0xFF WATCHDOG 0 DOZE_RESET 1 SLEEP_RESET 2)
+    endif()
+    number_byte(0x1FFFF804 USER_DATA_0 0xFF)
+    number_byte(0x1FFFF806 USER_DATA_1 0xFF)
+    set(guard_unit "4 KB block")
+    set(guard_active 0)
+    if(row_FLASH GREATER 128)
+        set(guard_covers_rest TRUE)
+    endif()
+    math(EXPR lastGuard "${row_GUARDS} - 1")
+    foreach(first RANGE 0 ${lastGuard} 8)
+        guard_byte("0x1FFFF808 + ${first} / 4" 0xFF ${first} ${row_GUARDS})
+    endforeach()
+    end_options()
+
+    if(row_BANKS EQUAL 2)
+        set(secondBank FlhFKEY2Addr 0x44)
+    endif()
+    end_device(FlhAccAddr 0x00 FlhFKEYAddr 0x04 FlhOPTKEYAddr 0x08 FlhSRAddr 0x0C FlhCRAddr 0x10 FlhARAddr 0x14
+               FlhOBRAddr 0x1C FlhWRPRAddr 0x20 ${secondBank})
+endfunction()
+
+function(end_optcr_device)
+    set(row_REGISTERS 0x40023C00)
+    set(extra_parameters "DeviceHasProtLevel2 = 1")
+    end_device(FlhAccAddr 0x00 FlhFKEYAddr 0x04 FlhOPTKEYAddr 0x08 FlhSRAddr 0x0C FlhCRAddr 0x10 FlhOBRAddr 0x14
+               FlhOptCRAddr 0x14 ${ARGN})
+endfunction()
+
+# Sector flash with an option control register. The options of a device with two banks go by that register's address.
+#   PCROP  can make sectors execute-only
+function(optcr_device id)
+    begin_device(${id} ${ARGN})
+    flash_area()
+    otp_area(0x1FFF7800 512 LOCKS)
+
+    set(guard_unit Sector)
+    set(guard_active 0)
+    set(startup BROWNOUT 3:2 WATCHDOG 5 DOZE_RESET 6 SLEEP_RESET 7)
+    begin_options()
+    if(row_BANKS EQUAL 2)
+        option_byte(0x40023C14 STARTUP 0xEF BROWNOUT 3:2 BOOT_BANK 4 WATCHDOG 5 DOZE_RESET 6 SLEEP_RESET 7)
+        read_protection_byte(0x40023C15 0xAA)
+        guard_byte(0x40023C16 0xFF 0 12)
+        guard_byte(0x40023C17 0x3F 8 12 SPLIT_BANKS 6 PCROP_MODE 7)
+        guard_byte(0x40023C20 0xFF 12 24)
+        guard_byte(0x40023C21 0xFF 20 24)
+        set(secondBank FlhOptCR2Addr 0x18)
+    else()
+        option_byte(0x1FFFC000 STARTUP 0xFF ${startup})
+        read_protection_byte(0x1FFFC001 0xAA)
+        guard_byte(0x1FFFC008 0xFF 0 ${row_GUARDS})
+        if(NOT row_PCROP)
+            guard_byte(0x1FFFC009 0xFF 8 ${row_GUARDS})
+        elseif(row_GUARDS GREATER 12)
+            set(guard_covers_rest TRUE)
+            guard_byte(0x1FFFC009 0x7F 8 ${row_GUARDS} PCROP_MODE 7)
+        else()
+            guard_byte(0x1FFFC009 0x3F 8 ${row_GUARDS} PCROP_MODE 7)
+        endif()
+    endif()
+    end_options()
+    end_optcr_device(${secondBank})
+endfunction()
+
+# The same with boot addresses in a second option register.
+#   PCROP  a third one makes sectors execute-only
+function(optcr_ext_device id)
+    begin_device(${id} ${ARGN})
+    flash_area()
+    otp_area(0x1FF0F000 1024 LOCKS)
+
+    set(guard_unit Sector)
+    set(guard_active 0)
+    if(row_GUARDS GREATER 8)
+        set(banks ONE_BANK 5)
+    endif()
+    begin_options()
+    option_byte(0x1FFF0000 STARTUP 0xFF BROWNOUT 3:2 WINDOW_DOG 4 WATCHDOG 5 DOZE_RESET 6 SLEEP_RESET 7)
+    read_protection_byte(0x1FFF0001 0xAA)
+    guard_byte(0x1FFF0008 0xFF 0 ${row_GUARDS})
+    guard_byte(0x1FFF0009 0xFF 8 ${row_GUARDS} ${banks} DOG_IN_SLEEP 6 DOG_IN_DOZE 7)
+    number_pair(0x1FFF0010 BOOT_0 0x00)
+    number_pair(0x1FFF0018 BOOT_1 0x00)
+    if(row_PCROP)
+        foreach(sector RANGE 7)
+            set(PCROP${sector} "0 = Sector ${sector} can be read" "1 = Sector ${sector} is execute-only")
+            list(APPEND sectors PCROP${sector} ${sector})
+        endforeach()
+        option_byte(0x1FFF0020 PCROP_SECTORS 0x00 ${sectors})
+        option_byte(0x1FFF0028 PCROP_RULE 0x7F PCROP_RELEASE 7)
+        set(pcrop FlhOptCR3Addr 0x1C)
+    endif()
+    end_options()
+    end_optcr_device(FlhOptCR2Addr 0x18 ${pcrop})
+endfunction()
+
+# Program memory that the loader erases as it writes, and DATA bytes of EEPROM. An option word holds two bytes and
+# their complements.
+#   PCROP  can make sectors execute-only
+function(pecr_device id)
+    begin_device(${id} ${ARGN})
+    default(row_REGISTERS 0x40022000)
+    program_area(EEP_PROG_MEM CDumpView 0x00)
+    data_area()
+
+    begin_options()
+    read_protection_byte(0x1FF80000 0xAA)
+    if(row_PCROP)
+        option_byte(0x1FF80001 PCROP 0x00 PCROP_MODE 0)
+    endif()
+    option_byte(0x1FF80004 STARTUP 0x73 BROWNOUT 1:0 WATCHDOG 4 DOZE_RESET 5 SLEEP_RESET 6)
+    set(guard_unit "4 KB block")
+    set(guard_active 1)
+    math(EXPR lastGuard "${row_GUARDS} - 1")
+    foreach(first RANGE 0 ${lastGuard} 8)
+        guard_byte("0x1FF80008 + ${first} / 16 * 4 + ${first} / 8 % 2" 0x00 ${first} ${row_GUARDS})
+    endforeach()
+    end_options()
+
+    set(extra_parameters "DeviceHasProtLevel2 = 1")
+    end_device(FlhAccAddr 0x00 FlhCRAddr 0x04 FlhPEKEYAddr 0x0C FlhFKEYAddr 0x10 FlhOPTKEYAddr 0x14 FlhSRAddr 0x18
+               FlhOBRAddr 0x1C FlhWRPRAddr 0x20 FlhWRPR1Addr 0x80 FlhWRPR2Addr 0x84 FlhWRPR3Addr 0x88)
+endfunction()
+
+# An execute-only area, counted in double words. It is off while its start lies above its end.
+function(optr_pcrop_area address name)
+    number_pair("${address}" ${name}_START 0xFF)
+    if(row_WIDE_PCROP)
+        option_byte("${address} + 2" ${name}_START_TOP 0xFF TOP_BIT 0)
+    endif()
+    number_pair("${address} + 8" ${name}_END 0x00)
+    if(row_WIDE_PCROP)
+        option_byte("${address} + 10" ${name}_END_TOP 0xFE TOP_BIT 0)
+    endif()
+endfunction()
+
+# A write-protected area, counted in pages of its bank. It is off while its first page lies above its last.
+function(optr_guard_area address name)
+    number_byte("${address}" ${name}_FIRST 0xFF)
+    number_byte("${address} + 2" ${name}_LAST 0x00)
+endfunction()
+
+# Page flash written in double words. Each option word is followed by its complement.
+#   PCROP_B     a second execute-only area in a single bank
+#   WIDE_PCROP  these areas have 17-bit bounds
+#   MAILBOX     has the address of a mailbox for its radio core
+function(optr_device id)
+    begin_device(${id} ${ARGN})
+    default(row_REGISTERS 0x40022000)
+    flash_area()
+    otp_area(0x1FFF7000 1024)
+
+    if(row_BANKS EQUAL 2)
+        set(banks BOOT_BANK 4 SPLIT_BANKS 5)
+    endif()
+    begin_options()
+    read_protection_byte(0x1FFF7800 0xAA)
+    option_byte(0x1FFF7801 POWER 0xFF BROWNOUT 1:0 DOZE_RESET 4 SLEEP_RESET 5)
+    option_byte(0x1FFF7802 STARTUP 0xEF WATCHDOG 0 DOG_IN_DOZE 1 DOG_IN_SLEEP 2 WINDOW_DOG 3 ${banks})
+    option_byte(0x1FFF7803 MEMORY 0xFF RAM_PARITY 0)
+    optr_pcrop_area(0x1FFF7808 PCROP_A)
+    option_byte(0x1FFF7813 PCROP_RULE 0x7F PCROP_RELEASE 7)
+    optr_guard_area(0x1FFF7818 GUARD_1A)
+    optr_guard_area(0x1FFF7820 GUARD_2A)
+    if(row_PCROP_B OR row_BANKS EQUAL 2)
+        optr_pcrop_area(0x1FFF7828 PCROP_B)
+    endif()
+    if(row_MAILBOX)
+        number_pair(0x1FFF7838 MAILBOX 0x00)
+    elseif(row_BANKS EQUAL 2)
+        optr_guard_area(0x1FFF7838 GUARD_1B)
+        optr_guard_area(0x1FFF7840 GUARD_2B)
+    endif()
+    end_options()
+
+    set(extra_parameters "DeviceHasProtLevel2 = 1" "OPTLOCKinFLHCR = 1")
+    end_device(FlhAccAddr 0x00 FlhFKEYAddr 0x08 FlhOPTKEYAddr 0x0C FlhSRAddr 0x10 FlhCRAddr 0x14 FlhOptCRAddr 0x14
+               FlhOBRAddr 0x20)
+endfunction()
+
+# An area counted in 4 KB blocks of its bank. It is off while its start lies above its end.
+function(ccr_area address name)
+    number_byte("${address}" ${name}_START 0xFF)
+    option_byte("${address} + 1" ${name}_START_TOP 0x00 TOP_BIT 0)
+    number_byte("${address} + 2" ${name}_END 0x00)
+    option_byte("${address} + 3" ${name}_END_TOP 0x00 TOP_BIT 0)
+endfunction()
+
+function(ccr_bank_options registers bank)
+    set(guard_unit Sector)
+    set(guard_active 0)
+    math(EXPR first "(${bank} - 1) * 8")
+    ccr_area("${registers} + 0x28" PCROP_${bank})
+    ccr_area("${registers} + 0x30" SECURE_${bank})
+    guard_byte("${registers} + 0x38" 0xFF ${first} 16)
+endfunction()
+
+# Two banks, each with registers of its own. The options go by the addresses of the registers that show them.
+function(ccr_device id)
+    begin_device(${id} ${ARGN})
+    flash_area()
+
+    begin_options()
+    option_byte(0x5200201C STARTUP 0xFC BROWNOUT 3:2 WATCHDOG 4 WATCHDOG2 5 DOZE_RESET 6 SLEEP_RESET 7)
+    read_protection_byte(0x5200201D 0xAA)
+    option_byte(0x5200201E POWER 0x06 DOG_IN_DOZE 1 DOG_IN_SLEEP 2)
+    option_byte(0x5200201F MEMORY 0x01 RAM_PARITY 0)
+    ccr_bank_options(0x52002000 1)
+    number_pair(0x52002040 MAIN_BOOT_0 0x00)
+    number_pair(0x52002042 MAIN_BOOT_1 0x00)
+    number_pair(0x52002048 SECOND_BOOT_0 0x00)
+    number_pair(0x5200204A SECOND_BOOT_1 0x00)
+    ccr_bank_options(0x52002100 2)
+    end_options()
+
+    set(extra_parameters "DeviceHasProtLevel2 = 1")
+    end_device(FlhAccAddr 0x00 FlhFKEYAddr 0x04 FlhOPTKEYAddr 0x08 FlhCRAddr 0x0C FlhSRAddr 0x10 FlhOptCRAddr 0x18
+               FlhOBRAddr 0x1C FlhOptCR2Addr 0x20 FlhFKEY2Addr 0x104)
+endfunction()
