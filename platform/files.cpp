@@ -45,6 +45,11 @@ std::optional<std::string> ReadWholeFile(const Path& path) {
     return ReadWholeFile(path, ignored);
 }
 
+bool FileStamp::HasSettled() const {
+    constexpr std::chrono::milliseconds kLongestTick(20);
+    return std::chrono::abs(std::chrono::system_clock::now().time_since_epoch() - changed) > kLongestTick;
+}
+
 std::error_code WriteAtomically(const Path& path, std::string_view content) {
     std::error_code ignored;
     const fs::file_status old = fs::status(path, ignored);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -27,11 +28,14 @@ using File = std::unique_ptr<std::FILE, FileCloser>;
 /// Permissions are kept, a symbolic link is followed, and a read-only file is refused.
 [[nodiscard]] std::error_code WriteAtomically(const Path& path, std::string_view content);
 
-/// Differs whenever the file has been rewritten or replaced.
+/// Differs whenever the file has been rewritten or replaced since the stamp settled.
 struct FileStamp {
-    int64_t changed = 0;
+    std::chrono::nanoseconds changed{};  ///< On the system clock.
     uint64_t size = 0;
     uint64_t identity = 0;
+
+    /// File times advance in ticks, so a file that was written just now can change again and keep its stamp.
+    [[nodiscard]] bool HasSettled() const;
 
     bool operator==(const FileStamp&) const = default;
 };

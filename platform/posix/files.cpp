@@ -14,9 +14,10 @@ File OpenFile(const Path& path, const char* mode) {
 std::optional<FileStamp> StampOf(const Path& path) {
     struct stat status {};
     if (stat(path.c_str(), &status) != 0) return std::nullopt;
-    return FileStamp{.changed = int64_t{status.st_ctim.tv_sec} * 1'000'000'000 + status.st_ctim.tv_nsec,
-                     .size = static_cast<uint64_t>(status.st_size),
-                     .identity = status.st_ino};
+    return FileStamp{
+        .changed = std::chrono::seconds(status.st_ctim.tv_sec) + std::chrono::nanoseconds(status.st_ctim.tv_nsec),
+        .size = static_cast<uint64_t>(status.st_size),
+        .identity = status.st_ino};
 }
 
 namespace native {

@@ -12,6 +12,13 @@ uint64_t Joined(DWORD high, DWORD low) {
     return uint64_t{high} << 32 | low;
 }
 
+std::chrono::nanoseconds SystemTime(FILETIME time) {
+    constexpr uint64_t kTicksFrom1601To1970 = 116'444'736'000'000'000;
+    constexpr uint64_t kNanosecondsPerTick = 100;
+    return std::chrono::nanoseconds((Joined(time.dwHighDateTime, time.dwLowDateTime) - kTicksFrom1601To1970)
+                                    * kNanosecondsPerTick);
+}
+
 }  // namespace
 
 File OpenFile(const Path& path, const char* mode) {
@@ -21,8 +28,7 @@ File OpenFile(const Path& path, const char* mode) {
 std::optional<FileStamp> StampOf(const Path& path) {
     WIN32_FILE_ATTRIBUTE_DATA data{};
     if (!GetFileAttributesExW(path.c_str(), GetFileExInfoStandard, &data)) return std::nullopt;
-    return FileStamp{.changed = static_cast<int64_t>(
-                         Joined(data.ftLastWriteTime.dwHighDateTime, data.ftLastWriteTime.dwLowDateTime)),
+    return FileStamp{.changed = SystemTime(data.ftLastWriteTime),
                      .size = Joined(data.nFileSizeHigh, data.nFileSizeLow),
                      .identity = Joined(data.ftCreationTime.dwHighDateTime, data.ftCreationTime.dwLowDateTime)};
 }

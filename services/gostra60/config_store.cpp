@@ -35,14 +35,15 @@ std::optional<std::string> ConfigStore::Lines(std::string_view file, std::string
 const ConfigSection* ConfigStore::FindFile(std::string_view file) {
     const platform::Path path = platform::Locate(folder_, file);
     const auto stamp = platform::StampOf(path);
-    if (const auto known = files_.find(path); known != files_.end() && known->second.stamp == stamp) {
+    if (const auto known = files_.find(path); known != files_.end() && stamp && known->second.stamp == stamp) {
         return &known->second.root;
     }
 
     files_.erase(path);
+    const bool settled = stamp && stamp->HasSettled();
     auto root = ReadConfigFile(path, lastError_);
     if (!root) return nullptr;
-    return &(files_[path] = {stamp.value_or(platform::FileStamp{}), std::move(*root)}).root;
+    return &(files_[path] = {settled ? stamp : std::nullopt, std::move(*root)}).root;
 }
 
 const ConfigSection* ConfigStore::FindSection(std::string_view file, std::string_view section) {

@@ -24,7 +24,7 @@ public:
 
 private:
     struct ParsedFile {
-        platform::FileStamp stamp;
+        std::optional<platform::FileStamp> stamp;  ///< None when it would not show a change.
         ConfigSection root;
     };
 

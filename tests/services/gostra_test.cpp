@@ -74,8 +74,8 @@ TEST_F(Gostra, NamesTheFileAndLineOfAFault) {
 TEST_F(Gostra, FollowsAFileThatChanges) {
     folder.Write("A.CNF", "A {\nB = 1\n}");
     EXPECT_EQ(Value("A", "B"), "1");
-    folder.Write("A.CNF", "A {\nB = 22\n}");
-    EXPECT_EQ(Value("A", "B"), "22");
+    folder.Write("A.CNF", "A {\nB = 2\n}");  // The same size, and most likely the same file time.
+    EXPECT_EQ(Value("A", "B"), "2");
     std::filesystem::remove(folder / "A.CNF");
     EXPECT_THAT(Value("A", "B"), HasSubstr("Cannot read"));
 }
