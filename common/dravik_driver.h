@@ -54,7 +54,7 @@ DRAVIK_API int Dravik_SendCommand(void* handle, probe_request_t* request, uint32
 DRAVIK_API int ZvMass_Enum_Reenumerate();
 DRAVIK_API int ZvMass_Enum_GetNbDevices();
 DRAVIK_API int ZvMass_Enum_GetDevice(int instance, void** device);
-DRAVIK_API int ZvMass_GetDeviceInfo(void* device, void* info, uint32_t infoSize);
+DRAVIK_API int ZvMass_GetDeviceInfo(void* device, int item, void* value, uint32_t size);
 DRAVIK_API int ZvMass_OpenDevice(void* device, void** handle);
 DRAVIK_API int ZvMass_CloseDevice(void* device, void* handle);
 DRAVIK_API int ZvMass_SendCommand(void* device, void* handle, probe_request_t* request, uint32_t timeoutMs);

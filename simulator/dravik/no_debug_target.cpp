@@ -1,0 +1,10 @@
+#include "simulator/dravik/debug_target.h"
+
+namespace kelmora::sim {
+
+// For the builds that have no Cortex-M core.
+std::unique_ptr<DebugTarget> PowerUpDebugTarget(const Bench& /*bench*/) {
+    return nullptr;
+}
+
+}  // namespace kelmora::sim
