@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "debug-interface/link/bivo_error.h"
+#include "platform/library.h"
 #include "platform/paths.h"
 #include "platform/text.h"
 
@@ -57,12 +58,15 @@ protected:
     /// False, with an error, once so many errors have followed each other that reading is pointless.
     [[nodiscard]] bool MayRead() const;
 
+    bool LoadDriver(platform::Library& driver, const char* name, const platform::Path& folder) const;
+
     int consecutiveErrors_ = 0;
     std::string hardInfo_;
 
 private:
     LinkKind kind_;
     BivoErrorModule errors_;
+    bool recovering_ = false;
 };
 
 }  // namespace kelmora::mendo

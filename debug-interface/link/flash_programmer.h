@@ -54,8 +54,10 @@ private:
     bool FeedMonitor(std::span<const uint8_t> data);
     bool FillBuffer(int buffer, std::span<const uint8_t> data);
     bool WaitProgDone(int buffer);
+    bool Buffered(const std::function<bool()>& work);
     bool WriteByte(uint32_t address, uint8_t value) { return link_.MemoryWrite(address, {&value, 1}); }
     bool Fail(ProgError error, const std::string& text) const;
+    bool BadLength(uint32_t unit) const;
     bool TimedOut() const;
 
     ProgParameters parameters_;

@@ -1,0 +1,226 @@
+#include "debug-interface/link/flash_programmer.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+#include <vector>
+
+#include "debug-interface/link/link_log.h"
+#include "debug-interface/link/monitor_image.h"
+#include "platform/clock.h"
+#include "platform/files.h"
+
+namespace kelmora::mendo {
+namespace {
+
+/// By CtrleeMode.
+constexpr std::array<uint8_t, 7> kCr2Values{0x00, 0x10, 0x01, 0x00, 0x80, 0x20, 0x08};
+
+constexpr uint8_t kEndOfProgramming = 0x04;
+constexpr uint8_t kWriteToProtectedPage = 0x01;
+
+constexpr size_t kMonitorSize = 512;
+constexpr size_t kMaxBufferSize = 4100;
+constexpr uint32_t kMonitorParameters = 0x000F;
+
+constexpr uint32_t kProgramCounter = 0x7F01;
+constexpr uint32_t kConditionCodes = 0x7F0A;
+constexpr uint8_t kInterruptsMasked = 0xE8;
+constexpr uint32_t kDmCsr2 = 0x7F99;
+constexpr uint8_t kFlush = 0x01;
+constexpr uint8_t kStall = 0x08;
+
+/// The programmer's lines go to the log's ring only.
+void Note(const std::string& text) {
+    ErrorLog().RecordLine("%s", text.c_str());
+}
+
+bool NoteFailure(const std::string& text) {
+    Note(text);
+    return false;
+}
+
+void Append(std::vector<uint8_t>& bytes, uint32_t number, int width) {
+    while (width-- > 0) bytes.push_back(static_cast<uint8_t>(number >> (8 * width)));
+}
+
+}  // namespace
+
+std::chrono::seconds cBivoProgPlenk::SetTimeout(std::chrono::seconds timeout) {
+    Note("cBivoProgPlenk::SetTimeout()");
+    return std::exchange(timeout_, timeout);
+}
+
+bool cBivoProgPlenk::SetCtrleeMode(CtrleeMode mode) {
+    const auto index = static_cast<size_t>(mode);
+    if (index >= kCr2Values.size()) return Fail(ProgError::BadParameter, "Unknown Parameter for CTRLEE register mode");
+    const uint8_t pair[] = {kCr2Values[index], static_cast<uint8_t>(~kCr2Values[index])};
+    return link_.MemoryWrite(parameters_.cr2Address, {pair, parameters_.hasNcr2 ? 2U : 1U})
+        || Fail(ProgError::MemoryWrite, "Write error setting CTRLEE register mode");
+}
+
+bool cBivoProgPlenk::ReadStatus(uint8_t& status) {
+    return link_.MemoryRead(parameters_.iapsrAddress, {&status, 1})
+        || Fail(ProgError::MemoryRead, "Read error getting STATUS register");
+}
+
+bool cBivoProgPlenk::WaitStatus() {
+    const platform::Deadline deadline(timeout_);
+    const RecordingPause pause;
+    uint8_t seen = 0;
+    do {
+        uint8_t status = 0;
+        if (!ReadStatus(status)) {
+            pause.End();
+            return Fail(ProgError::Status, "Error reading status");
+        }
+        if (status & kEndOfProgramming) return true;
+        seen |= status;
+    } while (!deadline.Expired());
+    pause.End();
+    return seen & kWriteToProtectedPage ? Fail(ProgError::Protected, "Write to protected address") : TimedOut();
+}
+
+bool cBivoProgPlenk::ProgNBytesPlenk(uint32_t address, std::span<const uint8_t> data) {
+    Note("cBivoProgPlenk::ProgNBytesPlenk()");
+    if (!SetCtrleeMode(CtrleeMode::Byte)) return false;
+    for (const uint8_t byte : data) {
+        if (!WriteByte(address++, byte)) return Fail(ProgError::MemoryWrite, "Write Error during byte programming");
+        if (!WaitStatus()) return false;
+    }
+    return true;
+}
+
+bool cBivoProgPlenk::ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> data) {
+    Note("cBivoProgPlenk::ProgNBlockPlenk()");
+    const uint32_t size = parameters_.blockSize;
+    if (size == 0 || data.size() % size != 0) return BadLength(size);
+    for (uint32_t done = 0; done < data.size(); done += size) {
+        const bool sent = Buffered([&] {
+            return SetCtrleeMode(CtrleeMode::Block)
+                && (link_.MemoryWrite(address + done, data.subspan(done, size))
+                    || Fail(ProgError::MemoryWrite, "Write Error during block programming"));
+        });
+        if (!sent || !WaitStatus()) return false;
+    }
+    return true;
+}
+
+bool cBivoProgPlenk::ProgramWithMonitor(uint32_t address, std::span<const uint8_t> data) {
+    const uint32_t pass = 2 * BufferSize();
+    if (pass == 0 || data.empty() || data.size() % pass != 0) return BadLength(pass);
+    return DownloadMonitor() && PrepareMonitor(address)
+        && (ExecuteRam(parameters_.monitorAddress) || Fail(ProgError::MonitorStart, "Error trying to execute in ram"))
+        && Buffered([&] { return FeedMonitor(data); });
+}
+
+uint32_t cBivoProgPlenk::DoneFlag(int buffer) const {
+    return parameters_.bufferAddress + (buffer == 1 ? 0 : BufferSize() + 2);
+}
+
+bool cBivoProgPlenk::DownloadMonitor() {
+    const auto text = platform::ReadWholeFile(parameters_.monitorFile);
+    if (!text) return Fail(ProgError::FileOpen, "Error opening monitor file");
+    std::array<uint8_t, kMonitorSize> image{};
+    if (!ReadS19Image(*text, image)) return Fail(ProgError::FileRead, "Error while reading monitor file");
+    return DownloadRam(parameters_.monitorAddress, image)
+        || Fail(ProgError::MemoryWrite, "Error while downloading in ram");
+}
+
+bool cBivoProgPlenk::DownloadRam(uint32_t address, std::span<const uint8_t> data) {
+    Note("cBivoProgPlenk::DownloadRam()");
+    return link_.MemoryWrite(address, data) || Fail(ProgError::MemoryWrite, "Write Error during RAM downloading");
+}
+
+bool cBivoProgPlenk::PrepareMonitor(uint32_t firstAddress) {
+    std::vector<uint8_t> block;
+    Append(block, parameters_.blocksPerBuffer, 1);
+    Append(block, parameters_.blockSize, 1);
+    Append(block, parameters_.hasNcr2 ? 1 : 0, 1);
+    for (const uint32_t address : {parameters_.cr2Address, parameters_.cr2Address + 1, parameters_.iapsrAddress,
+                                   ReadyFlag(1), DoneFlag(2), DoneFlag(2) + 1, ReadyFlag(2)}) {
+        Append(block, address, 2);
+    }
+    Append(block, firstAddress, 3);
+
+    const auto clear = [&](uint32_t flag, const char* name) {
+        return WriteByte(flag, 0) || Fail(ProgError::MemoryWrite, Format("Write error %s flag", name));
+    };
+    const bool prepared =
+        (link_.MemoryWrite(kMonitorParameters, block) || Fail(ProgError::MemoryWrite, "Write error monitor params"))
+        && clear(ReadyFlag(1), "Buffer Ready 1") && clear(ReadyFlag(2), "Buffer Ready 2")
+        && clear(DoneFlag(1), "Prog Done 1") && clear(DoneFlag(2), "Prog Done 2");
+
+    // The monitor is started even when this write fails.
+    if (prepared && !WriteByte(parameters_.startUpRegister, 0)) ErrorRegistry().Clear();
+    return prepared;
+}
+
+bool cBivoProgPlenk::ExecuteRam(uint32_t address) {
+    Note("cBivoProgPlenk::ExecuteRam()");
+    std::vector<uint8_t> counter{0};
+    Append(counter, address, 2);
+    uint8_t csr2 = 0;
+    return (link_.MemoryWrite(kProgramCounter, counter) || NoteFailure("Failed writing PCE,PCH,PCL regs"))
+        && (WriteByte(kConditionCodes, kInterruptsMasked) || NoteFailure("Failed writing CC reg"))
+        && (link_.MemoryRead(kDmCsr2, {&csr2, 1}) || NoteFailure("Failed reading bivo dmcsr2 register"))
+        && ((WriteByte(kDmCsr2, csr2 | kFlush) && WriteByte(kDmCsr2, static_cast<uint8_t>((csr2 | kFlush) & ~kStall)))
+            || NoteFailure("Failed reseting stall bit"));
+}
+
+/// The monitor programs one buffer while the other is filled.
+bool cBivoProgPlenk::FeedMonitor(std::span<const uint8_t> data) {
+    const auto await = [&](int buffer) {
+        return WaitProgDone(buffer) || Fail(ProgError::Buffer, "Error waiting prog done");
+    };
+    const size_t size = BufferSize();
+    for (size_t fill = 0; fill < data.size() / size; ++fill) {
+        const int buffer = fill % 2 == 0 ? 1 : 2;
+        if (fill >= 2 && !await(buffer)) return false;
+        if (!FillBuffer(buffer, data.subspan(fill * size, size)))
+            return Fail(ProgError::MemoryWrite, "Error filling buffer");
+    }
+    return await(1) && await(2);
+}
+
+bool cBivoProgPlenk::FillBuffer(int buffer, std::span<const uint8_t> data) {
+    if (data.size() > kMaxBufferSize) return NoteFailure("Error filling buffer (buffer too small)");
+    std::vector<uint8_t> framed(data.size() + 2);
+    std::ranges::copy(data, framed.begin() + 1);
+    framed.back() = 1;
+    return link_.MemoryWrite(DoneFlag(buffer), framed)
+        || Fail(ProgError::MemoryWrite, Format("Write Error filling buffer %d", buffer));
+}
+
+bool cBivoProgPlenk::WaitProgDone(int buffer) {
+    const platform::Deadline deadline(timeout_);
+    do {
+        uint8_t done = 0;
+        if (!link_.MemoryRead(DoneFlag(buffer), {&done, 1})) {
+            return Fail(ProgError::MemoryRead, Format("Read error getting Prog Done %d flag", buffer));
+        }
+        if (done == 1) return true;
+    } while (!deadline.Expired());
+    return TimedOut();
+}
+
+/// Gathered commands may go out only when the mode ends, so that result counts too.
+bool cBivoProgPlenk::Buffered(const std::function<bool()>& work) {
+    const bool worked = link_.SetBufferedMode(true) && work();
+    return link_.SetBufferedMode(false) && worked;
+}
+
+bool cBivoProgPlenk::Fail(ProgError error, const std::string& text) const {
+    Note(text);
+    return errors_.Fail(error);
+}
+
+bool cBivoProgPlenk::BadLength(uint32_t unit) const {
+    return Fail(ProgError::BadParameter, Format("Error: Length to program must be a multiple of %u", unit));
+}
+
+bool cBivoProgPlenk::TimedOut() const {
+    return Fail(ProgError::Timeout, Format("%ds timeout has expired", static_cast<int>(timeout_.count())));
+}
+
+}  // namespace kelmora::mendo
