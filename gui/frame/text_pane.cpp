@@ -24,6 +24,13 @@ COutputEditWnd::COutputEditWnd() {
     setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     setUndoRedoEnabled(false);
     setLineWrapMode(NoWrap);
+
+    // The window is disabled during an operation, just when its lines are read most.
+    QPalette colours;
+    for (const auto role : {QPalette::Text, QPalette::Base}) {
+        colours.setColor(QPalette::Disabled, role, colours.color(QPalette::Active, role));
+    }
+    setPalette(colours);
 }
 
 void COutputEditWnd::AppendText(QString text, TextStyle style) {
