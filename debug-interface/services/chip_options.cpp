@@ -1,0 +1,107 @@
+#include "debug-interface/services/chip_options.h"
+
+namespace kelmora::mendo {
+
+ChipOptions::ChipOptions(Debuggee& debuggee, MappedMemory& memory, cDebugVectors& vectors, cTmu& tmu, RunControl& run)
+    : debuggee_(debuggee),
+      vectors_(vectors),
+      run_(run),
+      optionBytes_(OptionType::OptionByte, debuggee, memory, tmu),
+      engiBytes_(OptionType::EngiByte, debuggee, memory, tmu) {}
+
+void ChipOptions::Forget() {
+    debuggee_.options.clear();
+    for (const OptionDescription& description : debuggee_.Mcu().options) debuggee_.options.emplace_back(description);
+    optionBytes_.Forget();
+    engiBytes_.Forget();
+    mark_ = Compatibility::Compatible;
+}
+
+bool ChipOptions::RefuseProtectedChip() {
+    mark_ = Compatibility::Incompatible;
+    return Fail(Error::ReadOutProtected);
+}
+
+bool ChipOptions::WarnOfProtection() const {
+    return Fail(HasActiveProtection() ? Error::ProprietaryCodeAtRisk : Error::ProtectionSet);
+}
+
+bool ChipOptions::CheckOptionCompatibility(Compatibility& result, bool tmuUsed) {
+    vectors_.SetDebugMode(cDebugVectors::Table::InFlash);
+    result = Compatibility::Compatible;
+    bool allowed = true;
+    const auto refuse = [&](Error error) {
+        result = Compatibility::Incompatible;
+        allowed = Fail(error);
+    };
+
+    // The last error is the one reported, so a lesser obstacle is passed over once a graver one is found.
+    bool bootCodeSeen = false;
+    bool protectionSeen = false;
+    for (const cMCUOptionT& option : debuggee_.options) {
+        const uint32_t flags = option.Current().dbgCompat;
+        if (flags & compat::kLargeBootCode) {
+            bootCodeSeen = true;
+            refuse(Error::BootCodeTooLarge);
+        } else if (bootCodeSeen) {
+            continue;
+        } else if ((flags & compat::kProtection) && !tmuUsed) {
+            protectionSeen = true;
+            result = Compatibility::Protected;
+            if (flags & compat::kBlocksDebugging) refuse(Error::ReadOutProtected);
+        } else if ((flags & compat::kHardwareWatchdog) && !protectionSeen) {
+            refuse(Error::HardwareWatchdog);
+        }
+    }
+    return allowed;
+}
+
+bool ChipOptions::ReadOptionsFromChip(bool tmuUsed) {
+    bool isProtected = false;
+    if (!optionBytes_.IsReadOutProtected(isProtected)) return false;
+    if (isProtected) {
+        RefuseProtectedChip();
+        return true;
+    }
+    if (!optionBytes_.ReadAndParse()) return false;
+    CheckOptionCompatibility(mark_, tmuUsed);
+    if (mark_ == Compatibility::Protected) WarnOfProtection();
+    return mark_ != Compatibility::Compatible || engiBytes_.IsEmpty() || engiBytes_.ReadAndParse();
+}
+
+bool ChipOptions::ProgramOptionBytes(bool& programmed) {
+    programmed = false;
+    if (optionBytes_.IsEmpty()) return true;
+    bool same = false;
+    if (!optionBytes_.BuildOptionBytes() || !optionBytes_.VerifyOptionBytes(same)) return false;
+    if (same) return true;
+
+    // Twice: lifting the protection erases the other bytes of the first pass.
+    programmed = true;
+    for (int pass = 0; pass < 2; ++pass) {
+        if (!optionBytes_.Write()) return false;
+    }
+    if (!run_.SendChipReset(ResetMode::Srst) || !optionBytes_.VerifyOptionBytes(same)) return false;
+    if (!same) return Fail(Error::OptionsBadlyProgrammed);
+    mark_ = Compatibility::Compatible;
+    return true;
+}
+
+bool ChipOptions::CheckEngiBytes(bool& programmed) {
+    programmed = false;
+    if (engiBytes_.IsEmpty()) return true;
+    // A chip whose options forbade debugging has not had these read, and must not get defaults in their place.
+    if (!engiBytes_.AdoptUnread() || !engiBytes_.BuildOptionBytes()) return Traced("Failed parsing ENGI bytes");
+    bool same = false;
+    const auto verify = [&] { return engiBytes_.VerifyOptionBytes(same) || Traced("Failed verifying ENGI bytes"); };
+    if (!verify()) return false;
+    if (same) return true;
+
+    programmed = true;
+    if (!run_.SendChipReset(ResetMode::EntryTestMode)) return Traced("Failed enterring test mode on Zv79_EMULATOR");
+    const bool written = (engiBytes_.Write() || Traced("Failed programming ENGI bytes")) && verify();
+    const bool left = run_.SendChipReset(ResetMode::LeaveTestMode) || Traced("Failed leaving test mode");
+    return written && (same || Fail(Error::OptionsBadlyProgrammed, "ENGI bytes badly programmed")) && left;
+}
+
+}  // namespace kelmora::mendo

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "debug-interface/services/debug_vectors.h"
+#include "debug-interface/services/option_bytes.h"
+#include "debug-interface/services/run_control.h"
+
+namespace kelmora::mendo {
+
+enum class Compatibility { Compatible, Incompatible, Protected };
+
+/// Moves the MCU's options between their selected values and the chip, and judges whether they allow debugging.
+class ChipOptions {
+public:
+    ChipOptions(Debuggee& debuggee, MappedMemory& memory, cDebugVectors& vectors, cTmu& tmu, RunControl& run);
+
+    /// Starts afresh, for the MCU that is selected now.
+    void Forget();
+
+    /// The verdict on what the chip holds.
+    [[nodiscard]] Compatibility Mark() const { return mark_; }
+    [[nodiscard]] bool HasActiveProtection() const { return optionBytes_.HasActiveProtection(); }
+
+    // These record an error, and are always false.
+    bool RefuseProtectedChip();
+    bool WarnOfProtection() const;
+
+    /// Judges the selected values. False, with an error, when one of them forbids debugging.
+    bool CheckOptionCompatibility(Compatibility& result, bool tmuUsed);
+
+    /// Options that forbid debugging leave an error and the mark, but are no failure.
+    bool ReadOptionsFromChip(bool tmuUsed);
+
+    // These program only when the chip differs.
+    bool ProgramOptionBytes(bool& programmed);
+    bool CheckEngiBytes(bool& programmed);
+
+private:
+    Debuggee& debuggee_;
+    cDebugVectors& vectors_;
+    RunControl& run_;
+    cOptionByteSet optionBytes_;
+    cOptionByteSet engiBytes_;
+    Compatibility mark_ = Compatibility::Compatible;
+};
+
+}  // namespace kelmora::mendo

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <memory>
+
+#include "debug-interface/chip/chip_config.h"
+#include "debug-interface/services/failure.h"
+#include "debug-interface/services/mcu_option.h"
+#include "debug-interface/target/debug_target.h"
+
+namespace kelmora::mendo {
+
+/// What has happened to the chip that the debugger did not ask for by an export.
+struct ChipChanges {
+    bool chipReset = false;
+    bool memoryWrite = false;
+    bool vectorTable = false;
+};
+
+/// The chip under debug, as all services know it.
+struct Debuggee {
+    chip_config_t chip;
+    cDmCellSet cells;
+    McuOptions options;
+    cCpuContext context;
+    std::unique_ptr<cDbgTarget> target;
+    ChipChanges changes;
+    bool configured = false;
+    bool hotPlugInit = false;  ///< From the option until the first status poll: the running chip is left alone.
+
+    [[nodiscard]] const McuDescription& Mcu() const { return chip.Mcu(); }
+    [[nodiscard]] bool CoreIs(RunState state) const { return target && target->Status().state == state; }
+
+    // These record an error when they answer false.
+    [[nodiscard]] bool RequireConfigured() const { return configured || Fail(Error::ChipNotInitialized); }
+    [[nodiscard]] bool RequireMcu(const char* operation) const {
+        return chip.IsLoaded() || Fail(Error::ChipNotInitialized, "%s: config not set", operation);
+    }
+    [[nodiscard]] bool RequireTarget(const char* operation) const {
+        return target || Fail(Error::NoTarget, "No target selected in %s", operation);
+    }
+
+    [[nodiscard]] bool IgnoresInHotPlug(const char* request) const {
+        if (hotPlugInit) mendoTrace("Ignore %s during hot plug init", request);
+        return hotPlugInit;
+    }
+};
+
+}  // namespace kelmora::mendo

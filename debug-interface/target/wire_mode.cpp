@@ -1,0 +1,165 @@
+#include "debug-interface/target/wire_mode.h"
+
+#include "debug-interface/errors/mendo_error.h"
+#include "debug-interface/target/link_access.h"
+#include "platform/clock.h"
+
+namespace kelmora::mendo {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The single-wire control and status register.
+constexpr uint8_t kSafeMask = 0x80;
+constexpr uint8_t kNoAccess = 0x40;
+constexpr uint8_t kDebugModuleAccess = 0x20;
+constexpr uint8_t kHighSpeed = 0x10;
+constexpr uint8_t kOffAtReset = 0x04;
+constexpr uint8_t kHighSpeedReady = 0x02;
+
+constexpr auto kSettleTime = 20ms;
+
+}  // namespace
+
+bool WireMode::Reset(ResetMode mode) {
+    switch (mode) {
+        case ResetMode::Entry:
+        case ResetMode::EntryTestMode: return Enter(mode);
+        case ResetMode::HotPlug: return Attach();
+        case ResetMode::Communication:
+        case ResetMode::PinLow: return link_.Reset(mode);
+        default: return ResetAndSettle(mode);
+    }
+}
+
+bool WireMode::IsHalted(bool& halted) {
+    uint8_t status = 0;
+    if (!ReadCsr(status)) return LinkFailure("Failed reading BIVO_CSR");
+    halted = (status & kNoAccess) != 0;
+    return true;
+}
+
+bool WireMode::ResetSafeMaskBit() {
+    if (!safeMaskPending_) return true;
+    uint8_t status = 0;
+    if (!ReadCsr(status)) return LinkFailure("Failed reading bivo csr (cDbgTarget::ResetSafeMaskBit)");
+
+    if (link_.Kind() == LinkKind::RLink) {
+        if (!WriteCsr(MergeBits(status, 0, kSafeMask | kHighSpeed))) {
+            return LinkFailure("Failed configuring BIVO before Go (RLink)");
+        }
+        if (!link_.SetHostSpeedMode(HostSpeed::Low)) return LinkFailure("Failed configuring speed mode on RLink");
+    } else if (!WriteCsr(MergeBits(status, 0, kSafeMask))) {
+        return LinkFailure("Failed writing bivo csr (cDbgTarget::ResetSafeMaskBit)");
+    }
+    safeMaskPending_ = false;
+    return true;
+}
+
+bool WireMode::SwitchOff(bool keep) {
+    if (!active_) return true;
+    if (keep) {
+        LinkTrace("BIVO remains on when closing for validation purpose");
+        active_ = false;
+        return true;
+    }
+    uint8_t status = 0;
+    const bool off = (ReadCsr(status) || LinkFailure("Failed reading BIVO_CSR"))
+        && (WriteCsr(status | kDebugModuleAccess | kOffAtReset) || LinkFailure("Failed setting BIVO_CSR[RST]"))
+        && (ResetAndSettle(ResetMode::Srst) || LinkFailure("Failed switching the BIVO off"));
+    active_ = !off;
+    return off;
+}
+
+bool WireMode::Enter(ResetMode mode) {
+    csrAddress_ = chip_.Mcu().bivoRegAddr;
+    if (chip_.IsWorkaround2()) {
+        active_ = link_.Reset(ResetMode::HotPlug);
+        if (!active_) {
+            LinkTrace("Hot plug start (tarvin 1.0 workaround) failed");
+            mendoClearError();
+        }
+    }
+    if (!PulseResetPin()) return false;
+    if (!link_.Reset(mode)) return LinkFailure("Bivo entry sequence failed");
+    active_ = true;
+
+    const bool entersAtHighSpeed = mode == ResetMode::EntryTestMode && chip_.IsWorkaround1();
+    uint8_t status = 0;
+    return HostLowSpeed()                                                                   //
+        && (!entersAtHighSpeed || HostHighSpeed())                                          //
+        && TakeDebugModule()                                                                //
+        && AwaitHighSpeed(status)                                                           //
+        && EnsureStalled()                                                                  //
+        && (WriteCsr(status | kHighSpeed) || LinkFailure("Failed configuring speed mode"))  //
+        && HostHighSpeed();
+}
+
+bool WireMode::Attach() {
+    csrAddress_ = chip_.Mcu().bivoRegAddr;
+    active_ = link_.Reset(ResetMode::HotPlug);
+    if (!active_) return LinkFailure("Bivo entry sequence failed");
+    if (!HostLowSpeed()) return false;
+
+    safeMaskPending_ = true;
+    if (!WriteCsr(kSafeMask | kDebugModuleAccess | kHighSpeed)) {
+        link_.SetError(BivoError::ChipDoesNotAnswer);
+        return LinkFailure("Failed configuring speed mode");
+    }
+    return HostHighSpeed();
+}
+
+bool WireMode::PulseResetPin() {
+    return (link_.Reset(ResetMode::PinLow) || LinkFailure("Failed activating reset pin"))
+        && (ResetAndSettle(ResetMode::PinRelease) || LinkFailure("Failed releasing reset pin"))
+        && (link_.Reset(ResetMode::PinLow) || LinkFailure("Failed activating reset pin again"));
+}
+
+/// With debug-module access on, the core stalls when it comes out of reset.
+bool WireMode::TakeDebugModule() {
+    if (!WriteCsr(kSafeMask | kDebugModuleAccess)) {
+        link_.SetError(BivoError::ChipDoesNotAnswer);
+        return LinkFailure("Failed configuring DM for BIVO");
+    }
+    safeMaskPending_ = true;
+    if (!ResetAndSettle(ResetMode::PinRelease)) return false;
+    if (link_.Reset(ResetMode::Communication)) return true;
+    LinkTrace("BIVO_COMM_RESET cmd failed");
+    return Fail(Error::NoAnswer);
+}
+
+bool WireMode::AwaitHighSpeed(uint8_t& status) {
+    const platform::Deadline deadline(1s);
+    do {
+        if (!ReadCsr(status)) return LinkFailure("Failed reading back DM for BIVO");
+        if (status & kHighSpeedReady) return true;
+    } while (!deadline.Expired());
+    LinkTrace("BIVO_CSR[HSDIT] not set after 1s");
+    return true;
+}
+
+bool WireMode::EnsureStalled() {
+    cDmRegister& control = cells_.Control();
+    if (!control.Dump(link_)) return LinkFailure("Failed reading DM registers after entry sequence");
+    if (control.Has(DmReg::Csr2, csr2::kStall)) return true;
+
+    LinkTrace("Micro not stalled after BIVO entry sequence. The reset pin was probably configured as output");
+    control.Set(DmReg::Csr2, csr2::kStall);
+    return link_.Reset(ResetMode::Srst) || LinkFailure("SRST cmd failed");
+}
+
+bool WireMode::ResetAndSettle(ResetMode mode) {
+    if (!link_.Reset(mode)) return false;
+    platform::Sleep(kSettleTime);
+    return true;
+}
+
+bool WireMode::HostLowSpeed() {
+    return link_.SetHostSpeedMode(HostSpeed::Low) || LinkFailure("Failed configuring low speed mode on host side");
+}
+
+bool WireMode::HostHighSpeed() {
+    return link_.SetHostSpeedMode(HostSpeed::High) || LinkFailure("Failed configuring speed mode on host side");
+}
+
+}  // namespace kelmora::mendo
