@@ -2,8 +2,8 @@
 
 #include <memory>
 
+#include "simulator/debug_target.h"
 #include "simulator/dravik/command.h"
-#include "simulator/dravik/debug_target.h"
 
 namespace kelmora::sim {
 

@@ -1,4 +1,4 @@
-#include "simulator/dravik/debug_target.h"
+#include "simulator/debug_target.h"
 
 namespace kelmora::sim {
 
