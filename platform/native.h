@@ -27,6 +27,8 @@ bool SyncFile(std::FILE* file);
 /// Puts `from` in the place of `to` in one step.
 std::error_code MoveOver(const std::filesystem::path& from, const std::filesystem::path& to);
 
+/// False in a service or without a display, where a message box would wait for ever.
+bool SomebodyIsThere();
 bool Confirm(const char* question);
 void Notify(const char* title, const char* text);
 void PumpEvents();

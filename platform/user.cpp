@@ -12,6 +12,10 @@ constexpr Duration kPumpInterval = std::chrono::milliseconds(5);
 
 }  // namespace
 
+bool SomebodyToAsk() {
+    return Host().confirm || native::SomebodyIsThere();
+}
+
 bool Confirm(const std::string& question) {
     return (Host().confirm ? Host().confirm : native::Confirm)(question.c_str());
 }

@@ -7,6 +7,8 @@
 // A library's way to the user, through the hosting program (host.h) or else the system.
 namespace kelmora::platform {
 
+[[nodiscard]] bool SomebodyToAsk();
+
 /// Asks a Yes or No question in a modal box. With nobody to ask, the answer is No.
 [[nodiscard]] bool Confirm(const std::string& question);
 

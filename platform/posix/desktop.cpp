@@ -3,6 +3,10 @@
 // Without a toolkit there is no desktop to turn to: only the hosting program can reach the user.
 namespace kelmora::platform::native {
 
+bool SomebodyIsThere() {
+    return false;
+}
+
 bool Confirm(const char* /*question*/) {
     return false;
 }

@@ -3,16 +3,12 @@
 #include "platform/native.h"
 
 namespace kelmora::platform::native {
-namespace {
 
-/// False in a service or without a display, where a message box would wait for ever.
 bool SomebodyIsThere() {
     USEROBJECTFLAGS flags{};
     return GetUserObjectInformationW(GetProcessWindowStation(), UOI_FLAGS, &flags, sizeof flags, nullptr)
         && (flags.dwFlags & WSF_VISIBLE);
 }
-
-}  // namespace
 
 bool Confirm(const char* question) {
     return SomebodyIsThere()

@@ -1,0 +1,87 @@
+#include "plugin-jtagswd/device/chip_table.h"
+
+#include <algorithm>
+
+#include "plugin-jtagswd/device/sizes.h"
+#include "plugin-jtagswd/probe/cortex_m.h"
+
+namespace kelmora::jtagswd {
+namespace {
+
+using enum FamilyGroup;
+using enum Loader;
+using enum Organisation;
+
+// clang-format off
+constexpr Chip kChips[] = {
+//   id     group          loader   RAM      flash     page     erase    organisation    WRP  registers
+    {0x410, Obr,           Pelvar,  10_KiB,  128_KiB,  1_KiB,   1_KiB,   Pages,          32,  0},
+    {0x412, Obr,           Pelvar,  4_KiB,   32_KiB,   1_KiB,   1_KiB,   Pages,          32,  0},
+    {0x414, Obr,           Pelvar,  32_KiB,  512_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x418, Obr,           Pelvar,  20_KiB,  256_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x420, Obr,           Pelvar,  8_KiB,   128_KiB,  1_KiB,   1_KiB,   Pages,          32,  0},
+    {0x424, Obr,           Pelvar,  10_KiB,  32_KiB,   1_KiB,   1_KiB,   Pages,          8,   0},
+    {0x428, Obr,           Pelvar,  32_KiB,  512_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x430, Obr,           Tosmic,  96_KiB,  1024_KiB, 2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x422, ObrReload,     Pelvar,  40_KiB,  256_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x432, ObrReload,     Pelvar,  32_KiB,  256_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x438, ObrReload,     Pelvar,  12_KiB,  64_KiB,   2_KiB,   2_KiB,   Pages,          16,  0},
+    {0x439, ObrReload,     Pelvar,  16_KiB,  64_KiB,   2_KiB,   2_KiB,   Pages,          16,  0},
+    {0x446, ObrReload,     Pelvar,  64_KiB,  512_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x440, ObrAltRoutine, Pelvar,  8_KiB,   64_KiB,   1_KiB,   1_KiB,   Pages,          16,  0},
+    {0x442, ObrAltRoutine, Pelvar,  32_KiB,  256_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x444, ObrAltRoutine, Pelvar,  4_KiB,   32_KiB,   1_KiB,   1_KiB,   Pages,          8,   0},
+    {0x445, ObrAltRoutine, Pelvar,  6_KiB,   32_KiB,   1_KiB,   1_KiB,   Pages,          8,   0},
+    {0x448, ObrAltRoutine, Pelvar,  16_KiB,  128_KiB,  2_KiB,   1_KiB,   Pages,          32,  0},
+    {0x9A8, ObrClocked,    Kastrel, 8_KiB,   128_KiB,  1_KiB,   1_KiB,   Pages,          32,  0},
+    {0x9B0, ObrClocked,    Kastrel, 16_KiB,  256_KiB,  2_KiB,   2_KiB,   Pages,          32,  0},
+    {0x411, Optcr,         Wendril, 128_KiB, 1024_KiB, 16_KiB,  2_KiB,   Sectors,        12,  0x40023C00},
+    {0x413, Optcr,         Wendril, 128_KiB, 1024_KiB, 16_KiB,  2_KiB,   Sectors,        12,  0x40023C00},
+    {0x419, Optcr,         Wendril, 192_KiB, 2048_KiB, 16_KiB,  2_KiB,   TwoBanks,       24,  0x40023C00},
+    {0x421, Optcr,         Wendril, 128_KiB, 512_KiB,  16_KiB,  2_KiB,   Sectors,        8,   0x40023C00},
+    {0x423, Optcr,         Wendril, 64_KiB,  256_KiB,  16_KiB,  2_KiB,   Sectors,        8,   0x40023C00},
+    {0x431, Optcr,         Wendril, 128_KiB, 512_KiB,  16_KiB,  2_KiB,   Sectors,        8,   0x40023C00},
+    {0x433, Optcr,         Wendril, 96_KiB,  512_KiB,  16_KiB,  2_KiB,   Sectors,        8,   0x40023C00},
+    {0x434, Optcr,         Wendril, 256_KiB, 2048_KiB, 16_KiB,  2_KiB,   TwoBanks,       24,  0x40023C00},
+    {0x441, Optcr,         Wendril, 256_KiB, 1024_KiB, 32_KiB,  2_KiB,   Sectors,        12,  0x40023C00},
+    {0x458, Optcr,         Wendril, 32_KiB,  128_KiB,  16_KiB,  2_KiB,   Sectors,        8,   0x40023C00},
+    {0x463, Optcr,         Wendril, 320_KiB, 1536_KiB, 16_KiB,  2_KiB,   LongSingleBank, 8,   0x40023C00},
+    {0x449, OptcrExt,      Wendril, 256_KiB, 1024_KiB, 32_KiB,  2_KiB,   LargeSectors,   8,   0x40023C00},
+    {0x451, OptcrExt,      Wendril, 512_KiB, 2048_KiB, 16_KiB,  2_KiB,   OneOrTwoBanks,  12,  0x40023C00},
+    {0x452, OptcrExt,      Wendril, 256_KiB, 512_KiB,  16_KiB,  2_KiB,   Sectors,        8,   0x40023C00},
+    {0x417, PecrHalf128,   Orvane,  8_KiB,   64_KiB,   128,     128,     Pages,          16,  0x40022000},
+    {0x425, PecrHalf128,   Orvane,  4_KiB,   32_KiB,   128,     128,     Pages,          8,   0x40022000},
+    {0x447, PecrHalf128,   Orvane,  20_KiB,  192_KiB,  128,     128,     Pages,          64,  0x40022000},
+    {0x457, PecrHalf128,   Orvane,  2_KiB,   16_KiB,   128,     128,     Pages,          8,   0x40022000},
+    {0x416, PecrHalf256,   Orvane,  16_KiB,  128_KiB,  256,     256,     Pages,          32,  0x40023C00},
+    {0x436, PecrHalf256,   Orvane,  48_KiB,  384_KiB,  256,     256,     Pages,          96,  0x40023C00},
+    {0x437, PecrHalf256,   Orvane,  80_KiB,  512_KiB,  256,     256,     Pages,          128, 0x40023C00},
+    {0x427, PecrPcrop,     Orvane,  32_KiB,  256_KiB,  256,     256,     Pages,          64,  0x40023C00},
+    {0x429, PecrPcrop,     Orvane,  32_KiB,  128_KiB,  256,     256,     Pages,          32,  0x40023C00},
+    {0x415, Optr,          Wendril, 96_KiB,  1024_KiB, 2_KiB,   2_KiB,   Pages,          4,   0x40022004},
+    {0x435, Optr,          Wendril, 48_KiB,  256_KiB,  2_KiB,   2_KiB,   Pages,          2,   0x40022004},
+    {0x460, Optr,          Wendril, 32_KiB,  128_KiB,  2_KiB,   2_KiB,   Pages,          2,   0x40022004},
+    {0x461, Optr,          Wendril, 320_KiB, 1024_KiB, 2_KiB,   2_KiB,   Pages,          4,   0x40022004},
+    {0x462, Optr,          Wendril, 160_KiB, 512_KiB,  2_KiB,   2_KiB,   Pages,          2,   0x40022004},
+    {0x470, Optr,          Wendril, 640_KiB, 2048_KiB, 4_KiB,   4_KiB,   Pages,          4,   0x40022004},
+    {0x495, Optr,          Wendril, 192_KiB, 1024_KiB, 4_KiB,   4_KiB,   Pages,          4,   0x58004004},
+    {0x450, DualBankCcr,   Wendril, 512_KiB, 2048_KiB, 128_KiB, 128_KiB, Pages,          16,  0x52002000},
+};
+// clang-format on
+
+}  // namespace
+
+const Chip* FindChip(uint32_t id) {
+    const Chip* chip = std::ranges::find(kChips, id, &Chip::id);
+    return chip != std::end(kChips) ? chip : nullptr;
+}
+
+uint32_t TellTwinsApart(uint32_t cpuid) {
+    switch (cortex::PartNumber(cpuid) & 0xF) {
+        case 3: return 0x411;
+        case 4: return 0x413;
+        default: return 0;
+    }
+}
+
+}  // namespace kelmora::jtagswd
