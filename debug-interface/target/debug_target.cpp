@@ -57,7 +57,8 @@ bool cDbgTarget::Close(bool keepBivo) {
     mendoClearError();
     const bool closed = link_->CloseHard();
     if (!switchedOff) {
-        LinkTrace("The BIVO was not properly switched off; Power On Reset is recommended to ensure switching it off");
+        ErrorLog().Print(
+            "The BIVO was not properly switched off; Power On Reset is recommended to ensure switching it off");
     }
     return closed;
 }
@@ -86,7 +87,7 @@ void cDbgTarget::NoteStalledByReset() {
 
 bool cDbgTarget::StepHard() {
     if (cells_.Count() == 0) {
-        LinkTrace("Hardware stepping is not available on MCU without DM");
+        ErrorLog().Print("Hardware stepping is not available on MCU without DM");
         return Fail(Error::NoHardwareStep);
     }
     if (!wire_.ResetSafeMaskBit()) return false;
@@ -107,7 +108,7 @@ bool cDbgTarget::Go() {
 
 bool cDbgTarget::Abort() {
     if (status_.state == RunState::Halted) {
-        LinkTrace("Abort is not possible while chip is halted");
+        ErrorLog().Print("Abort is not possible while chip is halted");
         return Fail(Error::AbortImpossible);
     }
     AllowSoftwareBreaks();
@@ -181,7 +182,7 @@ void cDbgTarget::AllowSoftwareBreaks() {
 bool cDbgTarget::ReadMappedContext(cCpuContext& context) {
     const uint32_t address = chip_.Mcu().mappedRegAddr;
     std::array<uint8_t, kMappedSize> block{};
-    if (!link_->MemoryRead(address, block)) return LinkFailure("Error reading regs from 0x%06x", address);
+    if (!link_->MemoryRead(address, block)) return LogFailure("Error reading regs from 0x%06x", address);
 
     std::span<const uint8_t> rest = block;
     for (const auto& mapped : kMappedRegisters) {
@@ -198,7 +199,7 @@ bool cDbgTarget::WriteMappedContext(const cCpuContext& context) {
     for (const auto& mapped : kMappedRegisters) {
         for (size_t i = mapped.size; i-- > 0;) {
             if (!WriteByte(*link_, address++, ByteOf(context.*mapped.field, i))) {
-                return LinkFailure("Failed writing registers (%zu bytes to 0x%06x)", kMappedSize, start);
+                return LogFailure("Failed writing registers (%zu bytes to 0x%06x)", kMappedSize, start);
             }
         }
     }
@@ -212,13 +213,13 @@ bool cDbgTarget::FlushPipe() {
     if (!cell.Dump(*link_)) return false;
     cell.Set(DmReg::Csr2, csr2::kFlush);
     if (!cell.UpdateChipRegister(*link_, DmReg::Csr2)) return false;
-    LinkTrace("Flushing the pipe OK");
+    ErrorLog().Print("Flushing the pipe OK");
     return true;
 }
 
 bool cDbgTarget::RequireProgrammer() const {
     if (flash_) return true;
-    LinkTrace("m_pProg not initialized");
+    ErrorLog().Print("m_pProg not initialized");
     return Fail(Error::BadParameters);
 }
 

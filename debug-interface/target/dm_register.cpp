@@ -54,7 +54,7 @@ void cDmRegister::SetAddress(Comparator comparator, uint32_t address) {
 bool cDmRegister::UpdateChipRegister(cBivoLink& link, DmReg id) const {
     const uint32_t address = base_ + Offset(id);
     return WriteByte(link, address, Get(id))
-        || LinkFailure("Error in cDmRegister::UpdateChipRegister (1 byte to 0x%06x)", address);
+        || LogFailure("Error in cDmRegister::UpdateChipRegister (1 byte to 0x%06x)", address);
 }
 
 bool cDmRegister::UpdateChipComparator(cBivoLink& link, Comparator comparator) const {
@@ -64,7 +64,7 @@ bool cDmRegister::UpdateChipComparator(cBivoLink& link, Comparator comparator) c
 bool cDmRegister::Dump(cBivoLink& link) {
     std::array<uint8_t, kDmRegisterCount> block{};
     if (!link.MemoryRead(base_, block)) {
-        return LinkFailure("Error in cDmRegister::Dump (%zu bytes from 0x%06x)", block.size(), base_);
+        return LogFailure("Error in cDmRegister::Dump (%zu bytes from 0x%06x)", block.size(), base_);
     }
     for (size_t id = 0; id < image_.size(); ++id) image_[id] = block[Offset(static_cast<DmReg>(id))];
     return true;
@@ -72,14 +72,14 @@ bool cDmRegister::Dump(cBivoLink& link) {
 
 bool cDmRegister::Restore(cBivoLink& link) const {
     return std::ranges::all_of(kRestoreOrder, [&](const auto& entry) {
-        return UpdateChipRegister(link, entry.id) || LinkFailure("Error in cDmRegister::Restore %s", entry.name);
+        return UpdateChipRegister(link, entry.id) || LogFailure("Error in cDmRegister::Restore %s", entry.name);
     });
 }
 
 bool cDmRegister::IsStalled(cBivoLink& link, bool& stalled) const {
     uint8_t status = 0;
     if (!ReadByte(link, base_ + Offset(DmReg::Csr2), status)) {
-        return LinkFailure("Error reading DM_CSR2 in cDmRegister::IsStalled");
+        return LogFailure("Error reading DM_CSR2 in cDmRegister::IsStalled");
     }
     stalled = (status & csr2::kStall) != 0;
     return true;

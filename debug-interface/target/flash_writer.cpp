@@ -38,7 +38,7 @@ bool FlashWriter::Write(uint32_t address, std::span<const uint8_t> data) {
     const uint32_t blockSize = programmer_.Parameters().blockSize;
     if (bytesOnly_ || data.size() < blockSize) {
         programmer_.SetTimeout(kByteTimeout);
-        return programmer_.ProgNBytesPlenk(address, data) || LinkFailure("Error programming block");
+        return programmer_.ProgNBytesPlenk(address, data) || LogFailure("Error programming block");
     }
 
     // A block is programmed whole, so the bytes around the range are written back as they are.
@@ -60,10 +60,10 @@ bool FlashWriter::WriteBlocks(uint32_t address, std::span<const uint8_t> data) {
     const size_t burst = worthMonitor ? data.size() - data.size() % bothBuffers : 0;
 
     if (burst != 0 && !programmer_.ProgramWithMonitor(address, data.first(burst))) {
-        return LinkFailure("Error programming in burst mode");
+        return LogFailure("Error programming in burst mode");
     }
     return programmer_.ProgNBlockPlenk(address + static_cast<uint32_t>(burst), data.subspan(burst))
-        || LinkFailure("Error programming block");
+        || LogFailure("Error programming block");
 }
 
 }  // namespace kelmora::mendo

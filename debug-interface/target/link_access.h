@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "debug-interface/link/bivo_link.h"
-#include "platform/text.h"
+#include "debug-interface/link/link_log.h"
 
 // What every sequence on the link is made of.
 namespace kelmora::mendo {
@@ -33,11 +33,5 @@ namespace kelmora::mendo {
 [[nodiscard]] inline bool WriteByte(cBivoLink& link, uint32_t address, uint8_t value) {
     return link.MemoryWrite(address, {&value, 1});
 }
-
-/// One line among the link's own, where a spy on the link sees it.
-void LinkTrace(const char* format, ...) KELMORA_PRINTF(1, 2);
-
-/// The same, for a step that has failed: always false.
-bool LinkFailure(const char* format, ...) KELMORA_PRINTF(1, 2);
 
 }  // namespace kelmora::mendo

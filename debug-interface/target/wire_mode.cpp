@@ -34,7 +34,7 @@ bool WireMode::Reset(ResetMode mode) {
 
 bool WireMode::IsHalted(bool& halted) {
     uint8_t status = 0;
-    if (!ReadCsr(status)) return LinkFailure("Failed reading BIVO_CSR");
+    if (!ReadCsr(status)) return LogFailure("Failed reading BIVO_CSR");
     halted = (status & kNoAccess) != 0;
     return true;
 }
@@ -42,15 +42,15 @@ bool WireMode::IsHalted(bool& halted) {
 bool WireMode::ResetSafeMaskBit() {
     if (!safeMaskPending_) return true;
     uint8_t status = 0;
-    if (!ReadCsr(status)) return LinkFailure("Failed reading bivo csr (cDbgTarget::ResetSafeMaskBit)");
+    if (!ReadCsr(status)) return LogFailure("Failed reading bivo csr (cDbgTarget::ResetSafeMaskBit)");
 
     if (link_.Kind() == LinkKind::RLink) {
         if (!WriteCsr(MergeBits(status, 0, kSafeMask | kHighSpeed))) {
-            return LinkFailure("Failed configuring BIVO before Go (RLink)");
+            return LogFailure("Failed configuring BIVO before Go (RLink)");
         }
-        if (!link_.SetHostSpeedMode(HostSpeed::Low)) return LinkFailure("Failed configuring speed mode on RLink");
+        if (!link_.SetHostSpeedMode(HostSpeed::Low)) return LogFailure("Failed configuring speed mode on RLink");
     } else if (!WriteCsr(MergeBits(status, 0, kSafeMask))) {
-        return LinkFailure("Failed writing bivo csr (cDbgTarget::ResetSafeMaskBit)");
+        return LogFailure("Failed writing bivo csr (cDbgTarget::ResetSafeMaskBit)");
     }
     safeMaskPending_ = false;
     return true;
@@ -59,14 +59,14 @@ bool WireMode::ResetSafeMaskBit() {
 bool WireMode::SwitchOff(bool keep) {
     if (!active_) return true;
     if (keep) {
-        LinkTrace("BIVO remains on when closing for validation purpose");
+        ErrorLog().Print("BIVO remains on when closing for validation purpose");
         active_ = false;
         return true;
     }
     uint8_t status = 0;
-    const bool off = (ReadCsr(status) || LinkFailure("Failed reading BIVO_CSR"))
-        && (WriteCsr(status | kDebugModuleAccess | kOffAtReset) || LinkFailure("Failed setting BIVO_CSR[RST]"))
-        && (ResetAndSettle(ResetMode::Srst) || LinkFailure("Failed switching the BIVO off"));
+    const bool off = (ReadCsr(status) || LogFailure("Failed reading BIVO_CSR"))
+        && (WriteCsr(status | kDebugModuleAccess | kOffAtReset) || LogFailure("Failed setting BIVO_CSR[RST]"))
+        && (ResetAndSettle(ResetMode::Srst) || LogFailure("Failed switching the BIVO off"));
     active_ = !off;
     return off;
 }
@@ -76,76 +76,76 @@ bool WireMode::Enter(ResetMode mode) {
     if (chip_.IsWorkaround2()) {
         active_ = link_.Reset(ResetMode::HotPlug);
         if (!active_) {
-            LinkTrace("Hot plug start (tarvin 1.0 workaround) failed");
+            ErrorLog().Print("Hot plug start (tarvin 1.0 workaround) failed");
             mendoClearError();
         }
     }
     if (!PulseResetPin()) return false;
-    if (!link_.Reset(mode)) return LinkFailure("Bivo entry sequence failed");
+    if (!link_.Reset(mode)) return LogFailure("Bivo entry sequence failed");
     active_ = true;
 
     const bool entersAtHighSpeed = mode == ResetMode::EntryTestMode && chip_.IsWorkaround1();
     uint8_t status = 0;
-    return HostLowSpeed()                                                                   //
-        && (!entersAtHighSpeed || HostHighSpeed())                                          //
-        && TakeDebugModule()                                                                //
-        && AwaitHighSpeed(status)                                                           //
-        && EnsureStalled()                                                                  //
-        && (WriteCsr(status | kHighSpeed) || LinkFailure("Failed configuring speed mode"))  //
+    return HostLowSpeed()                                                                  //
+        && (!entersAtHighSpeed || HostHighSpeed())                                         //
+        && TakeDebugModule()                                                               //
+        && AwaitHighSpeed(status)                                                          //
+        && EnsureStalled()                                                                 //
+        && (WriteCsr(status | kHighSpeed) || LogFailure("Failed configuring speed mode"))  //
         && HostHighSpeed();
 }
 
 bool WireMode::Attach() {
     csrAddress_ = chip_.Mcu().bivoRegAddr;
     active_ = link_.Reset(ResetMode::HotPlug);
-    if (!active_) return LinkFailure("Bivo entry sequence failed");
+    if (!active_) return LogFailure("Bivo entry sequence failed");
     if (!HostLowSpeed()) return false;
 
     safeMaskPending_ = true;
     if (!WriteCsr(kSafeMask | kDebugModuleAccess | kHighSpeed)) {
         link_.SetError(BivoError::ChipDoesNotAnswer);
-        return LinkFailure("Failed configuring speed mode");
+        return LogFailure("Failed configuring speed mode");
     }
     return HostHighSpeed();
 }
 
 bool WireMode::PulseResetPin() {
-    return (link_.Reset(ResetMode::PinLow) || LinkFailure("Failed activating reset pin"))
-        && (ResetAndSettle(ResetMode::PinRelease) || LinkFailure("Failed releasing reset pin"))
-        && (link_.Reset(ResetMode::PinLow) || LinkFailure("Failed activating reset pin again"));
+    return (link_.Reset(ResetMode::PinLow) || LogFailure("Failed activating reset pin"))
+        && (ResetAndSettle(ResetMode::PinRelease) || LogFailure("Failed releasing reset pin"))
+        && (link_.Reset(ResetMode::PinLow) || LogFailure("Failed activating reset pin again"));
 }
 
 /// With debug-module access on, the core stalls when it comes out of reset.
 bool WireMode::TakeDebugModule() {
     if (!WriteCsr(kSafeMask | kDebugModuleAccess)) {
         link_.SetError(BivoError::ChipDoesNotAnswer);
-        return LinkFailure("Failed configuring DM for BIVO");
+        return LogFailure("Failed configuring DM for BIVO");
     }
     safeMaskPending_ = true;
     if (!ResetAndSettle(ResetMode::PinRelease)) return false;
     if (link_.Reset(ResetMode::Communication)) return true;
-    LinkTrace("BIVO_COMM_RESET cmd failed");
+    ErrorLog().Print("BIVO_COMM_RESET cmd failed");
     return Fail(Error::NoAnswer);
 }
 
 bool WireMode::AwaitHighSpeed(uint8_t& status) {
     const platform::Deadline deadline(1s);
     do {
-        if (!ReadCsr(status)) return LinkFailure("Failed reading back DM for BIVO");
+        if (!ReadCsr(status)) return LogFailure("Failed reading back DM for BIVO");
         if (status & kHighSpeedReady) return true;
     } while (!deadline.Expired());
-    LinkTrace("BIVO_CSR[HSDIT] not set after 1s");
+    ErrorLog().Print("BIVO_CSR[HSDIT] not set after 1s");
     return true;
 }
 
 bool WireMode::EnsureStalled() {
     cDmRegister& control = cells_.Control();
-    if (!control.Dump(link_)) return LinkFailure("Failed reading DM registers after entry sequence");
+    if (!control.Dump(link_)) return LogFailure("Failed reading DM registers after entry sequence");
     if (control.Has(DmReg::Csr2, csr2::kStall)) return true;
 
-    LinkTrace("Micro not stalled after BIVO entry sequence. The reset pin was probably configured as output");
+    ErrorLog().Print("Micro not stalled after BIVO entry sequence. The reset pin was probably configured as output");
     control.Set(DmReg::Csr2, csr2::kStall);
-    return link_.Reset(ResetMode::Srst) || LinkFailure("SRST cmd failed");
+    return link_.Reset(ResetMode::Srst) || LogFailure("SRST cmd failed");
 }
 
 bool WireMode::ResetAndSettle(ResetMode mode) {
@@ -155,11 +155,11 @@ bool WireMode::ResetAndSettle(ResetMode mode) {
 }
 
 bool WireMode::HostLowSpeed() {
-    return link_.SetHostSpeedMode(HostSpeed::Low) || LinkFailure("Failed configuring low speed mode on host side");
+    return link_.SetHostSpeedMode(HostSpeed::Low) || LogFailure("Failed configuring low speed mode on host side");
 }
 
 bool WireMode::HostHighSpeed() {
-    return link_.SetHostSpeedMode(HostSpeed::High) || LinkFailure("Failed configuring speed mode on host side");
+    return link_.SetHostSpeedMode(HostSpeed::High) || LogFailure("Failed configuring speed mode on host side");
 }
 
 }  // namespace kelmora::mendo
