@@ -1,0 +1,175 @@
+#include "tests/simulator/dravik_rig.h"
+
+namespace kelmora::test {
+namespace {
+
+struct Family {
+    const char* chip;
+    uint32_t key, status, control;
+    uint32_t lock, busy, program;
+    uint32_t storeSize, unit;
+    uint32_t widthError;
+};
+
+constexpr Family kObr{"QOR32-410", 0x40022004, 0x4002200C, 0x40022010, 1 << 7, 1, 1, 2, 2, 1 << 2};
+constexpr Family kOptcr{"QOR32-413", 0x40023C04, 0x40023C0C, 0x40023C10, 1U << 31, 1 << 16, 0x201, 4, 4, 1 << 6};
+constexpr Family kOptr{"QOR32-415", 0x40022008, 0x40022010, 0x40022014, 1U << 31, 1 << 16, 1, 4, 8, 1 << 6};
+constexpr Family kCcr{"QOR32-450", 0x52002004, 0x52002010, 0x5200200C, 1, 1, 2, 4, 32, 1 << 19};
+
+class CortexChip : public DravikRig {
+protected:
+    void Unlock(const Family& family) { WriteEach(family.key, {KELMORA_FLASH_KEY1, KELMORA_FLASH_KEY2}); }
+
+    uint32_t Finish(const Family& family) {
+        uint32_t status = family.busy;
+        for (int polls = 0; polls < 100 && status & family.busy; ++polls) status = Read(family.status).value_or(0);
+        return status;
+    }
+
+    void Fill(const Family& family, uint32_t address, uint32_t value) {
+        Write(family.control, family.program);
+        for (uint32_t at = 0; at < family.unit; at += family.storeSize) Store(address + at, family.storeSize, value);
+    }
+
+    void SetOptcr(uint32_t options) {
+        WriteEach(0x40023C08, {KELMORA_OPTION_KEY1, KELMORA_OPTION_KEY2});
+        WriteEach(0x40023C14, {options, options | 2});
+        Finish(kOptcr);
+    }
+};
+
+class EachFlash : public CortexChip, public testing::WithParamInterface<Family> {};
+
+TEST_P(EachFlash, StaysLockedAfterAWrongKeyUntilReset) {
+    const Family& family = GetParam();
+    Connect(family.chip);
+    WriteEach(family.key, {KELMORA_FLASH_KEY2, KELMORA_FLASH_KEY1});
+    Unlock(family);
+    EXPECT_EQ(Read(family.control), family.lock | (family.chip == kOptr.chip ? 1 << 30 : 0));
+    Fill(family, kFlash, 0);
+    EXPECT_EQ(Read(kFlash), 0xFFFFFFFF);
+
+    Reset();
+    Unlock(family);
+    Unlock(family);
+    EXPECT_EQ(Read(family.control).value_or(~0U) & family.lock, 0U);
+}
+
+TEST_P(EachFlash, ProgramsSlowlyAtOneWidthAndNeverBack) {
+    const Family& family = GetParam();
+    Connect(family.chip);
+    Unlock(family);
+    Fill(family, kFlash, 0x0F0F0F0F);
+    EXPECT_TRUE(Read(family.status).value_or(0) & family.busy);
+    EXPECT_FALSE(Finish(family) & (family.busy | family.widthError));
+
+    Store(kFlash + 0x100, 1, 0);
+    EXPECT_TRUE(Finish(family) & family.widthError);
+    Fill(family, kFlash, 0xFFFFFFFF);
+    Close();
+    EXPECT_EQ(bench.Flash(family.chip)[0], 0x0F);
+    EXPECT_EQ(bench.Flash(family.chip)[0x100], 0xFF);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortex, EachFlash, testing::Values(kObr, kOptcr, kOptr, kCcr),
+                         [](const auto& test) { return std::string(test.param.chip + 6); });
+
+TEST_F(CortexChip, OptionsTakeEffectAtReset) {
+    Connect(kObr.chip);
+    const auto unlockOptions = [this] { WriteEach(0x40022008, {KELMORA_FLASH_KEY1, KELMORA_FLASH_KEY2}); };
+    Unlock(kObr);
+    unlockOptions();
+    WriteEach(kObr.control, {0x220, 0x260});
+    Finish(kObr);
+    Write(kObr.control, 0x210);
+    Store(0x1FFFF800, 2, 0xA5);
+    Store(0x1FFFF808, 2, 0xFE);
+    EXPECT_EQ(Read(0x1FFFF808), 0xFFFF01FE);
+    EXPECT_EQ(Read(0x40022020), 0xFFFFFFFF);
+
+    Reset();
+    Unlock(kObr);
+    Fill(kObr, kFlash + 0xFFE, 0);
+    EXPECT_EQ(Finish(kObr), 0x10U);
+    Fill(kObr, kFlash + 0x1000, 0);
+    EXPECT_EQ(Read(kFlash + 0xFFC), 0xFFFFFFFF);
+    EXPECT_EQ(Read(kFlash + 0x1000), 0xFFFF0000);
+}
+
+TEST_F(CortexChip, ReadProtectionHidesTheFlashUntilItIsWipedAndLevel2IsForGood) {
+    Connect(kOptcr.chip);
+    Unlock(kOptcr);
+    Fill(kOptcr, kFlash + 8, 0x12345678);
+    SetOptcr(0x0FFFBBFC);
+    EXPECT_FALSE(Read(kFlash + 8));
+
+    Connect(kOptcr.chip);
+    EXPECT_FALSE(Read(kFlash + 8));
+    EXPECT_EQ(bench.Flash(kOptcr.chip)[8], 0x78);
+    SetOptcr(0x0FFFAAFC);
+    EXPECT_EQ(Read(kFlash + 8), 0xFFFFFFFF);
+
+    SetOptcr(0x0FFFCCFC);
+    EXPECT_FALSE(Read(kRam));
+    EXPECT_EQ(Connect(kOptcr.chip), 9U);
+}
+
+TEST_F(CortexChip, HalfPagesNeedBothKeyPairsAndTheirAlignment) {
+    constexpr Family kPecr{.status = 0x40022018, .control = 0x40022004, .busy = 1};
+    Connect("QOR32-417");
+    WriteEach(0x40022010, {KELMORA_PECR_PROGRAM_KEY1, KELMORA_PECR_PROGRAM_KEY2});
+    EXPECT_EQ(Read(kPecr.control), 7U);
+    WriteEach(0x4002200C, {KELMORA_PECR_KEY1, KELMORA_PECR_KEY2});
+    WriteEach(0x40022010, {KELMORA_PECR_PROGRAM_KEY1, KELMORA_PECR_PROGRAM_KEY2});
+
+    Write(kPecr.control, 0x408);
+    Write(kFlash + 4, 1);
+    EXPECT_EQ(Finish(kPecr), 1U << 9);
+    for (uint32_t at = 0; at < 64; at += 4) {
+        EXPECT_EQ(Read(kFlash + 4), 0U);
+        Write(kFlash + at, at);
+    }
+    EXPECT_EQ(Read(kFlash + 4), 4U);
+}
+
+TEST_F(CortexChip, AStuckByteGoesUnnoticed) {
+    bench.Set("StuckByte", kFlash + 1);
+    Connect(kOptcr.chip);
+    Unlock(kOptcr);
+    Fill(kOptcr, kFlash, 0);
+    EXPECT_EQ(Finish(kOptcr), 1U);
+    EXPECT_EQ(Read(kFlash), 0xFF00U);
+}
+
+TEST_F(CortexChip, UnmappedAddressesFaultAndLockTheCoreUp) {
+    Connect("QOR32-457");
+    for (const uint32_t address : {kFlash + 0x4000, kRam + 0x800, 0x40000000U, 0U}) {
+        EXPECT_FALSE(Read(address)) << address;
+        EXPECT_FALSE(Run(0xBEBE6001, address, 0)) << address;
+        EXPECT_TRUE(Read(kDhcsr).value_or(0) & 1 << 19) << address;
+        Write(kDhcsr, 0xA05F0003);
+    }
+    EXPECT_TRUE(Store(kRam + 0x7FC, 4, 7));
+    EXPECT_EQ(Read(kRam + 0x7FC), 7U);
+}
+
+TEST_F(CortexChip, StartsWhateverIsInItsFlashNow) {
+    Connect(kOptcr.chip);
+    uint32_t mark = 0;
+    for (const uint32_t setR1 : {0x2111U, 0x2122U}) {
+        Unlock(kOptcr);
+        WriteEach(kOptcr.control, {0x202, 0x10202, kOptcr.program});
+        // ldr r0, [pc, #4]; movs r1, #mark; str r1, [r0]; b .
+        uint32_t at = kFlash;
+        for (const uint32_t word : {kRam + 0x100, kFlash + 9, setR1 << 16 | 0x4801, 0xE7FE6001U, 0x40006C00U}) {
+            Write(std::exchange(at, at + 4), word);
+        }
+        Reset();
+        Write(kDhcsr, 0xA05F0001);
+        EXPECT_EQ(Read(0x40006C00), mark += 0x11);
+        Write(kDhcsr, 0xA05F0003);
+    }
+}
+
+}  // namespace
+}  // namespace kelmora::test
