@@ -21,6 +21,9 @@ using Path = std::filesystem::path;
 /// Where this user's programs keep their data.
 [[nodiscard]] Path UserDataFolder();
 
+/// The folder below which the system keeps the drivers of USB devices; empty where devices need none.
+[[nodiscard]] Path DeviceDriverRoot();
+
 /// The file that a table or a data file calls `name`, from `folder` unless the name is absolute. Case is ignored and
 /// both separators work. A name that matches nothing is kept as it is spelt.
 [[nodiscard]] Path Locate(const Path& folder, std::string_view name);

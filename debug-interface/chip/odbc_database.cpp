@@ -95,7 +95,8 @@ public:
 
         // A driver may leave the file alone until it is asked something.
         const Handle tables(SQL_HANDLE_STMT, connection_->Get());
-        tables.Check(SQLTables(tables.Get(), nullptr, 0, nullptr, 0, nullptr, 0, nullptr, 0));
+        tables.Check(SQLTables(tables.Get(), nullptr, 0, nullptr, 0, Characters("%"), SQL_NTS, nullptr, 0));
+        if (!tables.Check(SQLFetch(tables.Get()))) throw DatabaseError("The file holds no table");
     }
 
     std::vector<Row> Query(const char* sql, const std::vector<Value>& values) override {

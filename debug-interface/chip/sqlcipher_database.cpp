@@ -18,7 +18,7 @@ public:
 
         // A wrong password or a damaged page shows only when something is read.
         const auto check = SqlCipherDatabase::Query("PRAGMA quick_check", {});
-        if (check.size() != 1 || check[0].Text("quick_check") != "ok") throw DatabaseError("The file is damaged");
+        if (check.size() != 1 || check[0].columns.at(0).second != "ok") throw DatabaseError("The file is damaged");
         if (SqlCipherDatabase::Query("select name from sqlite_master", {}).empty())
             throw DatabaseError("The file is empty");
     }

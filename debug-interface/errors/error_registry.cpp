@@ -14,27 +14,12 @@ cErrModule::~cErrModule() {
 }
 
 int cErrModule::SetError(int code) const {
-    return ErrorRegistry().SetCurrent(number_, code);
+    return ErrorRegistry().SetCurrent(number_, code, table_);
 }
 
-const char* cErrModule::GetText(int code) const {
-    const err_entry_t* entry = Find(code);
-    return entry ? entry->text : nullptr;
-}
-
-const char* cErrModule::GetDetail(int code) const {
-    const err_entry_t* entry = Find(code);
-    return entry ? entry->detail : nullptr;
-}
-
-int cErrModule::GetSeverity(int code) const {
-    const err_entry_t* entry = Find(code);
-    return entry ? entry->severity : kFatalSeverity;
-}
-
-const err_entry_t* cErrModule::Find(int code) const {
-    const auto found = std::ranges::find(table_.entries, code, &err_entry_t::code);
-    return found == table_.entries.end() ? nullptr : &*found;
+const err_entry_t* err_table_t::Find(int code) const {
+    const auto found = std::ranges::find(entries, code, &err_entry_t::code);
+    return found == entries.end() ? nullptr : &*found;
 }
 
 int cErrRegistry::Register(const cErrModule& module, int number) {
@@ -49,23 +34,22 @@ void cErrRegistry::Release(const cErrModule& module) {
     std::ranges::replace(modules_, &module, nullptr);
 }
 
+int cErrRegistry::SetCurrent(int number, int code, const err_table_t& table) {
+    currentTable_ = table;
+    return current_ = number * kCodesPerModule + code;
+}
+
 int cErrRegistry::GetSeverity() const {
     if (current_ == 0) return 0;
-    const cErrModule* module = CurrentModule();
-    return module ? module->GetSeverity(current_ % kCodesPerModule) : kFatalSeverity;
+    const err_entry_t* entry = currentTable_.Find(current_ % kCodesPerModule);
+    return entry ? entry->severity : kFatalSeverity;
 }
 
 const char* cErrRegistry::Message() {
-    const cErrModule* module = CurrentModule();
-    if (current_ == 0 || !module) return nullptr;
-    message_ = Format("%s [%d]: ", module->GetTitle(), current_);
-    message_ += TextOf(module->GetText(current_ % kCodesPerModule));
+    if (current_ == 0) return nullptr;
+    const err_entry_t* entry = currentTable_.Find(current_ % kCodesPerModule);
+    message_ = Format("%s [%d]: %s", currentTable_.title, current_, entry ? entry->text : "");
     return message_.c_str();
-}
-
-const cErrModule* cErrRegistry::CurrentModule() const {
-    const auto slot = static_cast<size_t>(current_ / kCodesPerModule);
-    return slot < modules_.size() ? modules_[slot] : nullptr;
 }
 
 cErrRegistry& ErrorRegistry() {

@@ -20,6 +20,8 @@ struct err_entry_t {
 struct err_table_t {
     const char* title;
     std::span<const err_entry_t> entries;
+
+    [[nodiscard]] const err_entry_t* Find(int code) const;
 };
 
 inline constexpr int kFatalSeverity = 7;
@@ -36,14 +38,7 @@ public:
     /// Makes `code` the current error, and gives the combined code.
     int SetError(int code) const;
 
-    [[nodiscard]] const char* GetText(int code) const;
-    [[nodiscard]] const char* GetDetail(int code) const;
-    [[nodiscard]] int GetSeverity(int code) const;
-    [[nodiscard]] const char* GetTitle() const { return table_.title; }
-
 private:
-    [[nodiscard]] const err_entry_t* Find(int code) const;
-
     err_table_t table_;
     int number_;
 };
@@ -67,7 +62,8 @@ public:
     int Register(const cErrModule& module, int number);
     void Release(const cErrModule& module);
 
-    int SetCurrent(int number, int code) { return current_ = number * kCodesPerModule + code; }
+    /// The error stays readable after its module is gone, since the tables are constant data.
+    int SetCurrent(int number, int code, const err_table_t& table);
     void Clear() { current_ = 0; }
     [[nodiscard]] int GetCurrent() const { return current_; }
     [[nodiscard]] int GetSeverity() const;
@@ -78,10 +74,9 @@ public:
 private:
     static constexpr int kCodesPerModule = 1000;
 
-    [[nodiscard]] const cErrModule* CurrentModule() const;
-
     std::array<const cErrModule*, 50> modules_{};
     int current_ = 0;
+    err_table_t currentTable_{};
     std::string message_;
 };
 

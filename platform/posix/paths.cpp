@@ -40,6 +40,10 @@ const Path& ModulePath() {
     return path;
 }
 
+Path DeviceDriverRoot() {
+    return {};
+}
+
 Path UserDataFolder() {
     const std::string_view data = TextOf(std::getenv("XDG_DATA_HOME"));
     return data.empty() ? Path(TextOf(std::getenv("HOME"))) / ".local/share" : Path(data);

@@ -41,6 +41,12 @@ const Path& ModulePath() {
     return path;
 }
 
+Path DeviceDriverRoot() {
+    std::wstring path(MAX_PATH, L'\0');
+    path.resize(GetWindowsDirectoryW(path.data(), MAX_PATH));
+    return path;
+}
+
 Path UserDataFolder() {
     const wchar_t* folder = _wgetenv(L"LOCALAPPDATA");
     return folder ? Path(folder) : ProductFolder();

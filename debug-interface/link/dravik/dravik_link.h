@@ -25,7 +25,7 @@ private:
         decltype(ZvMass_Enum_Reenumerate)* reenumerate = nullptr;
         decltype(ZvMass_Enum_GetNbDevices)* countDevices = nullptr;
         decltype(ZvMass_Enum_GetDevice)* getDevice = nullptr;
-        int (*getDeviceInfo)(void* device, int item, void* info, uint32_t infoSize) = nullptr;
+        decltype(ZvMass_GetDeviceInfo)* getDeviceInfo = nullptr;
         decltype(ZvMass_OpenDevice)* openDevice = nullptr;
         decltype(ZvMass_CloseDevice)* closeDevice = nullptr;
         decltype(ZvMass_SendCommand)* sendCommand = nullptr;
