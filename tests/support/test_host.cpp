@@ -6,18 +6,24 @@ namespace kelmora::test {
 namespace {
 
 int64_t microseconds = 0;
+int64_t microsecondsPerPoll = 0;
 ScriptedUser* user = nullptr;
 
 }  // namespace
 
 PolledClock::PolledClock() : start_(microseconds) {
-    platform::OfferedServices().nowMicroseconds = [] { return microseconds += 1000; };
+    SetStep(std::chrono::milliseconds(1));
+    platform::OfferedServices().nowMicroseconds = [] { return microseconds += microsecondsPerPoll; };
     platform::OfferedServices().sleepMicroseconds = [](int64_t duration) { microseconds += duration; };
 }
 
 PolledClock::~PolledClock() {
     platform::OfferedServices().nowMicroseconds = nullptr;
     platform::OfferedServices().sleepMicroseconds = nullptr;
+}
+
+void PolledClock::SetStep(platform::Duration step) {
+    microsecondsPerPoll = step.count();
 }
 
 platform::Duration PolledClock::Elapsed() const {

@@ -17,6 +17,9 @@ public:
     PolledClock(const PolledClock&) = delete;
     PolledClock& operator=(const PolledClock&) = delete;
 
+    /// A longer step makes for fewer polls.
+    void SetStep(platform::Duration step);
+
     [[nodiscard]] platform::Duration Elapsed() const;
 
 private:

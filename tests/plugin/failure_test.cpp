@@ -1,0 +1,119 @@
+#include "tests/plugin/plugin_test.h"
+
+namespace kelmora::test {
+namespace {
+
+using testing::Each;
+
+class Failure : public PluginTest {
+protected:
+    /// A QOR32-410 with random bytes in its image.
+    DeviceArea MountFlash() {
+        Mount("410");
+        DeviceArea flash = Area("FLASH");
+        flash.FillRandomly();
+        return flash;
+    }
+
+    void PutInChip(const Bytes& flash) { WriteBytes(bench.MemoryFile("QOR32-410"), flash); }
+
+    static constexpr char kSecondPage[] = "[0x08000400-0x080007FF]";
+};
+
+TEST_F(Failure, TheWrongChipIsLeftAlone) {
+    const DeviceArea flash = MountFlash();
+    bench.Set("Chip", chip = "QOR32-414");
+    EXPECT_REFUSED(EProgAll(flash.index), "Wrong device selected !");
+    EXPECT_THAT(ChipMemory(), Each(0xFF));
+}
+
+TEST_F(Failure, AStuckByteIsFound) {
+    bench.Set("StuckByte", kFlash + 0x123);
+    const DeviceArea flash = MountFlash();
+    flash.At(kFlash + 0x123) = 0;
+    EXPECT_FALSE(EProgAll(flash.index) && EVerifyAll(flash.index));
+    EXPECT_REFUSED(EVerifyAll(flash.index), "Verify failed at address 0x8000123");
+}
+
+TEST_F(Failure, APulledCableNeverPutsAStaleByteInTheImage) {
+    PutInChip(Bytes(128 << 10, 0x11));
+    const DeviceArea flash = MountFlash();
+    ASSERT_DONE(EAllRead(flash.index));
+    ECloseComm();
+    bench.Set("DeadFrom", 2 * bench.Commands() - 20);
+
+    flash.Fill(0x22);
+    EXPECT_REFUSED(EAllRead(flash.index), "Error while reading address");
+    EXPECT_EQ((std::ranges::count(flash.image, 0x11) % 1024), 0);
+    EXPECT_EQ(flash.image.back(), 0x22);
+}
+
+TEST_F(Failure, EscapeEndsEachOperation) {
+    const DeviceArea flash = MountFlash();
+    user.escapePressed = [] { return true; };
+    EXPECT_REFUSED(EProgAll(flash.index), "Programming aborted");
+    EXPECT_REFUSED(EVerifyAll(flash.index), "Verifying aborted");
+    EXPECT_REFUSED(EAllRead(flash.index), "Reading aborted");
+    EXPECT_REFUSED(EBlankAll(flash.index), "Blank checking aborted");
+    EXPECT_REFUSED(EEraseAll(flash.index), "Erasing and blank checking aborted");
+    EXPECT_THAT(ChipMemory(), Each(0xFF));
+}
+
+TEST_F(Failure, ProtectionIsNotSetWithoutAYes) {
+    Mount("413");
+    const DeviceArea options = Area("OPTIONS");
+    ASSERT_DONE(EAllRead(options.index));
+    options.At(options.AddressOf("READOUT")) = 0xCC;
+    EXPECT_REFUSED(EProgAll(options.index), "Option programming aborted !");
+    ASSERT_DONE(EBlankAll(Area("FLASH").index));
+
+    ASSERT_DONE(ESelectDevice(chip.c_str()));
+    const DeviceArea again = Area("OPTIONS");
+    ASSERT_DONE(EAllRead(again.index));
+    again.At(again.AddressOf("READOUT")) = 0xCC;
+    user.answer = [](const std::string&) { return true; };
+    ASSERT_DONE(EProgAll(again.index));
+    EXPECT_REFUSED(EAllRead(again.index), "Protection Level 2, no more communication is possible");
+}
+
+TEST_F(Failure, AnIncompleteSetOfOptionsIsNoSuccess) {
+    Mount("413");
+    const DeviceArea options = Area("OPTIONS");
+    ASSERT_DONE(EAllRead(options.index));
+    EXPECT_EQ(EProgArea(options.index, options.First(), options.First() + 1), 0);
+}
+
+TEST_F(Failure, BytesAfterAGapGoToTheirOwnAddresses) {
+    EditConfiguration("DBCFILE.CNF", kSecondPage, "# ");
+    const DeviceArea flash = MountFlash();
+    std::fill(&flash.At(kFlash + 0x400), &flash.At(kFlash + 0x800), 0xFF);
+    const Bytes expected = flash.Content();
+    ASSERT_DONE(EProgAll(flash.index) && EVerifyAll(flash.index));
+    std::fill(&flash.At(kFlash + 0x800), &flash.At(flash.Last()), 0);
+    ASSERT_DONE(EAllRead(flash.index));
+    EXPECT_TRUE(flash.Content() == expected);
+    EXPECT_TRUE(ChipMemory() == expected);
+}
+
+TEST_F(Failure, AByteInAGapHidesNoOtherFromTheBlankCheck) {
+    Bytes content(128 << 10, 0xFF);
+    content[0x500] = content[0x903] = 0;
+    PutInChip(content);
+    EditConfiguration("DBCFILE.CNF", kSecondPage, "# ");
+    EXPECT_REFUSED(EBlankAll(MountFlash().index), "Blank checking failed at address 0x8000903");
+}
+
+TEST_F(Failure, WithoutAFlashSizeASmallEraseIsNoMassErase) {
+    PutInChip(Bytes(128 << 10, 0x11));
+    EditConfiguration("DBCFILE.CNF", "Flh_Size", "# ");
+    ASSERT_DONE(EEraseArea(MountFlash().index, kFlash, kFlash + 0xFF));
+    EXPECT_EQ(ChipMemory().at(0x400), 0x11);
+}
+
+TEST_F(Failure, ProgrammingKeepsToItsAlignment) {
+    EXPECT_REFUSED(EProgArea(MountFlash().index, kFlash + 2, kFlash + 5), "Programming by word (4 bytes)");
+    EXPECT_THAT(ChipMemory(), Each(0xFF));
+}
+
+}  // namespace
+}  // namespace kelmora::test
