@@ -153,6 +153,22 @@ TEST_F(CortexChip, UnmappedAddressesFaultAndLockTheCoreUp) {
     EXPECT_EQ(Read(kRam + 0x7FC), 7U);
 }
 
+TEST_F(CortexChip, NoFirmwareKeepsTheDebuggerOut) {
+    Connect("QOR32-412");
+    for (uint32_t seed = 1; seed <= 40; ++seed) {
+        Close();
+        Bytes flash = RandomBytes(0x8000, seed);
+        std::ranges::copy(Block({}, {kRam + 0x800, kFlash + 9}), flash.begin());
+        if (seed == 1) std::ranges::copy(Block({}, {0xE7FDBF30}), flash.begin() + 8);  // wfi, for ever
+        WriteBytes(bench.MemoryFile("QOR32-412"), flash);
+
+        Connect("QOR32-412");
+        Reset();
+        ASSERT_TRUE(Store(kRam + 8, 4, seed)) << seed;
+        ASSERT_EQ(Read(kRam + 8), seed);
+    }
+}
+
 TEST_F(CortexChip, StartsWhateverIsInItsFlashNow) {
     Connect(kOptcr.chip);
     uint32_t mark = 0;
