@@ -15,7 +15,9 @@ public:
 
     /// False, with the reason shown, ends the walk for good.
     [[nodiscard]] bool Step(uint32_t address, uint32_t last, uint8_t& byte) {
-        stopped_ = stopped_ || !Visit(address, last, byte);
+        if (stopped_) return false;
+        stopped_ = true;  // In case Visit throws.
+        stopped_ = !Visit(address, last, byte);
         return !stopped_;
     }
 

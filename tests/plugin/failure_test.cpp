@@ -115,5 +115,26 @@ TEST_F(Failure, ProgrammingKeepsToItsAlignment) {
     EXPECT_THAT(ChipMemory(), Each(0xFF));
 }
 
+TEST_F(Failure, ReadingAheadIntoMissingMemoryFailsOnlyWhereTheWalkGoes) {
+    const std::string lastPage = "[0x0801FC00-0x0801FFFF]";
+    EditConfiguration("DBCFILE.CNF", lastPage, lastPage + "\n[0x08030000-0x080303FF]");
+    const Bytes content = RandomBytes(128 << 10, 7);
+    PutInChip(content);
+    const DeviceArea flash = MountFlash();
+
+    const uint32_t first = 0x0801FD01;
+    ASSERT_DONE(EReadArea(flash.index, first, 0x08028000));
+    EXPECT_TRUE(std::equal(content.begin() + (first - kFlash), content.end(), &flash.At(first)));
+    EXPECT_REFUSED(EVerifyArea(flash.index, first, flash.Last()), "Error while verifying address 0x8030000");
+}
+
+TEST_F(Failure, UnloadingThePluginClosesTheProbe) {
+    const DeviceArea flash = MountFlash();
+    ASSERT_DONE(EProgAll(flash.index));
+    const Bytes image = flash.Content();
+    ASSERT_DONE(ESelectHard("Dravik (simulated)", "SWD", 1));
+    EXPECT_TRUE(bench.Flash(chip) == image);
+}
+
 }  // namespace
 }  // namespace kelmora::test

@@ -20,7 +20,10 @@ protected:
     using Texts = std::vector<std::string>;
     static constexpr uint32_t kFlash = 0x08000000;
 
-    ~PluginTest() override { ECloseComm(); }
+    ~PluginTest() override {
+        ECloseComm();
+        CSetWorkingDir(platform::PathToText(ProductDir()).c_str());
+    }
 
     /// Puts the chip on the bench and selects it.
     void Mount(const std::string& id, const char* protocol = "SWD") {
