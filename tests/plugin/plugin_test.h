@@ -20,15 +20,10 @@ protected:
     using Texts = std::vector<std::string>;
     static constexpr uint32_t kFlash = 0x08000000;
 
-<<<<<<< Updated upstream
     ~PluginTest() override {
         ECloseComm();
         CSetWorkingDir(platform::PathToText(ProductDir()).c_str());
     }
-=======
-    PluginTest() { CSetWorkingDir(platform::PathToText(ProductDir()).c_str()); }
-    ~PluginTest() override { ECloseComm(); }
->>>>>>> Stashed changes
 
     /// Puts the chip on the bench and selects it.
     void Mount(const std::string& id, const char* protocol = "SWD") {
