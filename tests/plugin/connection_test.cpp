@@ -5,6 +5,10 @@ namespace {
 
 namespace fs = std::filesystem;
 
+void CopyInto(const Path& folder, const Path& file) {
+    fs::copy_file(file, folder / file.filename());
+}
+
 class Connection : public PluginTest {
 protected:
     /// Has the engine load a copy of the plug-in from a folder without the shipped driver. The folder lies beside the
@@ -15,7 +19,7 @@ protected:
         fs::create_directories(folder);
         for (const auto& entry : fs::directory_iterator(ProductDir())) {
             if (entry.path().extension() == ".bin" || entry.path().stem() == "BrenkJtagSwd")
-                fs::copy(entry.path(), folder);
+                CopyInto(folder, entry.path());
         }
         EditConfiguration("TOOLS.CNF", "BrenkJtagSwd.dll", "../tests/" + name + "/BrenkJtagSwd.dll");
         return folder;
@@ -39,7 +43,7 @@ TEST_F(Connection, AMissingDriverIsReportedAndLogged) {
 
 TEST_F(Connection, TheOlderDriverFlavourReachesTheProbe) {
     const Path folder = MovePluginTo("older");
-    fs::copy(folder.parent_path() / "old-flavour" / platform::LibraryFileName("DravikUSBDriver"), folder);
+    CopyInto(folder, folder.parent_path() / "old-flavour" / platform::LibraryFileName("DravikUSBDriver"));
     EXPECT_REFUSED(ReadWithoutTarget(), "Cannot communicate with the device !\nCheck the SWD cable");
     ECloseComm();
     EXPECT_GT(bench.Commands(), 0u);
