@@ -1,0 +1,399 @@
+#include <dlfcn.h>
+#include <gmock/gmock.h>
+
+#include <cstdarg>
+
+#include "tests/mendo/client.h"
+#include "tests/support/test_bench.h"
+#include "tests/support/test_host.h"
+
+namespace kelmora::test {
+namespace {
+
+using testing::Each;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+constexpr uint32_t kPc = 0, kA = 2, kSp = 5;
+constexpr uint32_t kProgram = 0x9000;
+constexpr uint8_t kIncrementA = 0x02, kPushA = 0x07, kJump = 0x08;
+
+int Open() {
+    const char* probe = "-dravik3";
+    return DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &probe, nullptr);
+}
+
+/// The error number that a direct command leaves.
+int Command(const std::string& line) {
+    DiDirectCommand(line.c_str(), 0);
+    return TakeErrorNumber();
+}
+
+std::string Ask(const std::string& line) {
+    EXPECT_EQ(Command(line), 0) << line;
+    return TakeAnswer().c_str();
+}
+
+int Download(uint32_t address, const Bytes& bytes) {
+    DiMemoryDownload(0, DI_DOWNLOAD_DATA, DI_FORMAT_BINARY, static_cast<uint32_t>(bytes.size()), di_make_addr(address),
+                     bytes.data());
+    return TakeErrorNumber();
+}
+
+Bytes Read(uint32_t address, uint32_t count) {
+    std::vector<di_value_t> values(count);
+    EXPECT_EQ(DiMemoryRead(di_make_addr(address), values.data(), count), DI_OK);
+    Bytes bytes;
+    for (const di_value_t& value : values) bytes.push_back(value.bytes[7]);
+    return bytes;
+}
+
+uint32_t Register(uint32_t id) {
+    di_value_t value{};
+    EXPECT_EQ(DiRegisterRead(id, &value), DI_OK);
+    return di_value_number(value);
+}
+
+int SetBreakpoint(uint32_t address) {
+    di_bkpt_t record{};
+    DiBreakpointSet(&record, DI_BREAKPOINT_EXECUTION, di_make_addr(address), 0, 0, 0);
+    return TakeErrorNumber();
+}
+
+di_exec_status_t AwaitStop() {
+    di_exec_status_t status{0, -2, ""};
+    for (int polls = 0; polls < 20 && status.cause == DI_CAUSE_NONE; ++polls)
+        EXPECT_EQ(DiExecGetStatus(&status), DI_OK);
+    return status;
+}
+
+di_exec_status_t RunToStop() {
+    EXPECT_EQ(DiExecContinue(), DI_OK);
+    return AwaitStop();
+}
+
+std::vector<int> comparatorNews;
+
+void MENDO_CALLBACK NoteComparator(uint32_t type, ...) {
+    va_list arguments;
+    va_start(arguments, type);
+    comparatorNews.push_back(va_arg(arguments, int));
+    va_end(arguments);
+}
+
+class Session : public testing::Test {
+protected:
+    ~Session() override {
+        DiBreakpointClearAll();
+        DiMendoClose(0);
+    }
+
+    /// The error number of the configuration.
+    int Connect(const char* mcu) {
+        bench.Set("BivoChip", mcu);
+        EXPECT_EQ(Open(), DI_OK);
+        EXPECT_EQ(DiMendoInitIO(nullptr), DI_OK);
+        DiMendoSetConfig(mcu);
+        return TakeErrorNumber();
+    }
+
+    /// Eight increments in a loop, with the PC on the first.
+    void LoadLoop(const char* mcu) {
+        ASSERT_EQ(Connect(mcu), 0);
+        Bytes program(8, kIncrementA);
+        program.insert(program.end(), {kJump, kProgram >> 8, 0});
+        ASSERT_EQ(Download(kProgram, program), 0);
+        ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
+    }
+
+    PolledClock clock;
+    TestBench bench;
+};
+
+TEST_F(Session, ProgrammingByBytesBlocksAndMonitorKeepsTheNeighbours) {
+    for (const char* mcu : {"QOR8-32K", "QOR8L-32K", "QOR8S-8K"}) {
+        ASSERT_EQ(Connect(mcu), 0);
+        Bytes expected = RandomBytes(0x2000);
+        ASSERT_EQ(Download(0x8000, expected), 0);
+        for (const uint32_t size : {3, 130, 5001}) {
+            const Bytes data = RandomBytes(size, size);
+            ASSERT_EQ(Download(0x8000 + size / 2, data), 0) << mcu << ' ' << size;
+            std::ranges::copy(data, expected.begin() + size / 2);
+        }
+        DiMendoClose(0);
+        EXPECT_TRUE(std::equal(expected.begin(), expected.end(), bench.Flash(mcu).begin())) << mcu;
+    }
+    bench.Set("StuckByte", kProgram);
+    ASSERT_EQ(Connect("QOR8-128K"), 0);
+    EXPECT_EQ(Download(kProgram, {1}), 40121);
+}
+
+TEST_F(Session, StepsTrapsAndHaltsAreToldApart) {
+    constexpr uint8_t kTrap = 0x09, kHalt = 0x0A;
+    for (const char* mcu : {"QOR7P-32K", "QOR8-32K"}) {
+        SCOPED_TRACE(mcu);
+        ASSERT_EQ(Connect(mcu), 0);
+        ASSERT_EQ(Download(kProgram, {kIncrementA, kTrap, kHalt}), 0);
+        DiRegisterWrite(kPc, di_make_value(kProgram));
+        ASSERT_EQ(DiExecSingleStep(1), DI_OK);
+        EXPECT_EQ(AwaitStop().cause, DI_CAUSE_STEP);
+        EXPECT_EQ(Register(kA), 1U);
+        EXPECT_STREQ(RunToStop().text, "Break on software breakpoint");
+        DiRegisterWrite(kPc, di_make_value(kProgram + 2));
+        EXPECT_STREQ(RunToStop().text, "no_access");
+        DiExecStop();
+        EXPECT_EQ(TakeErrorNumber(), 40412);
+        ASSERT_EQ(DiExecResetChild(), DI_OK);
+        EXPECT_STREQ(AwaitStop().text, "Chip Reset");
+    }
+}
+
+TEST_F(Session, AnMcuWithoutCellsRunsAndStopsButHasNoBreakpointOrStep) {
+    ASSERT_EQ(Connect("QOR7-32K-ROM"), 0);
+    EXPECT_EQ(SetBreakpoint(kProgram), 40406);
+    DiExecSingleStep(1);
+    EXPECT_EQ(TakeErrorNumber(), 40411);
+    EXPECT_EQ(Download(kProgram, {1}), 40116);
+    EXPECT_EQ(RunToStop().cause, DI_CAUSE_NONE);
+    ASSERT_EQ(DiExecStop(), DI_OK);
+    EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
+}
+
+// "-hotplug" stays on for the life of the library, so this runs in a process of its own.
+TEST_F(Session, HotPlugLeavesTheRunningChipAloneUntilTheFirstPoll) {
+    const auto attach = [this] {
+        const char* option = "-hotplug";
+        DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &option, nullptr);
+        EXPECT_EQ(Connect("QOR8-32K"), 0);
+        const di_value_t value = di_make_value(7);
+        EXPECT_EQ(DiMemoryWrite(di_make_addr(0x200), &value, 1), DI_OK);
+        EXPECT_EQ(DiExecResetChild(), DI_OK);
+        EXPECT_EQ(AwaitStop().cause, DI_CAUSE_NONE);
+        EXPECT_THAT(Read(0x200, 1), ElementsAre(0));
+        EXPECT_EQ(DiExecStop(), DI_OK);
+        EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
+        std::_Exit(HasFailure() ? 1 : 0);
+    };
+    EXPECT_EXIT(attach(), testing::ExitedWithCode(0), "");
+}
+
+TEST_F(Session, FillAndLoadReachTheChipAndAreReportedOnce) {
+    ASSERT_EQ(Connect("QOR8-32K"), 0);
+    EXPECT_EQ(Ask("gdb_info"), "");
+
+    const Bytes pattern = RandomBytes(256);
+    std::string digits;
+    for (const uint8_t byte : pattern) digits += {"0123456789ABCDEF"[byte >> 4], "0123456789abcdef"[byte & 15]};
+    ASSERT_EQ(Command("fillmem 0x100 511 \"" + digits + '"'), 0);
+    EXPECT_EQ(Read(0x100, 256), pattern);
+    EXPECT_EQ(Read(0x200, 255), Bytes(pattern.begin(), pattern.end() - 1));
+    EXPECT_THAT(Read(0x2FF, 1), ElementsAre(0));
+
+    ASSERT_EQ(Command("fillmem 0x8010 3 0x1F2E"), 0);
+    ASSERT_EQ(Command("loadmem 0x8013 2 abc"), 0);
+    EXPECT_THAT(Read(0x8010, 6), ElementsAre(0x1F, 0x2E, 0x1F, 'a', 'b', 0));
+    EXPECT_EQ(Command("fillmem 0x7FF 2 AA"), 40110);
+    EXPECT_EQ(Ask("gdb_info"), "MemoryWrite ");
+    EXPECT_EQ(Ask("gdb_info"), "");
+}
+
+TEST_F(Session, TwoBreakpointsShareACellAndSurviveAReset) {
+    LoadLoop("QOR8-32K");
+    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
+    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    EXPECT_EQ(SetBreakpoint(kProgram + 6), 40406);
+    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, 1);
+
+    ASSERT_EQ(DiBreakpointClear(0), DI_OK);
+    ASSERT_EQ(DiExecResetChild(), DI_OK);
+    EXPECT_STREQ(AwaitStop().text, "Chip Reset");
+    ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
+    EXPECT_EQ(RunToStop().breakpointId, 1);
+    EXPECT_EQ(Register(kA), 5U);
+}
+
+TEST_F(Session, ClearingOneOfTwoBreakpointsAtOneAddressKeepsTheOther) {
+    LoadLoop("QOR8-32K");
+    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
+    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
+    ASSERT_EQ(DiBreakpointClear(0), DI_OK);
+    EXPECT_EQ(RunToStop().breakpointId, 1);
+}
+
+TEST_F(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
+    LoadLoop("QOR8-128K");
+    ASSERT_EQ(SetBreakpoint(0xA000), 0);
+    ASSERT_EQ(SetBreakpoint(0xA001), 0);
+    ASSERT_EQ(DiExecContinue(), DI_OK);
+    ASSERT_EQ(SetBreakpoint(kProgram + 3), 0);
+    ASSERT_EQ(DiExecStop(), DI_OK);
+    EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
+    EXPECT_EQ(RunToStop().breakpointId, 2);
+}
+
+TEST_F(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
+    LoadLoop("QOR8-128K");
+    ASSERT_EQ(DiMendoAddCallback(DI_EVENT_EXTERN_BREAKPOINT, NoteComparator), DI_OK);
+    comparatorNews.clear();
+    EXPECT_EQ(Ask("icdbreak -info"), "version=1, nbCells=3\nhotbreak");
+    EXPECT_EQ(Command("icdbreak -get CR 3"), 40001);
+    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    ASSERT_EQ(Command("icdbreak -set BK2 0x9002 1"), 0);
+    ASSERT_EQ(Command("icdbreak -set CR 0x28 1"), 0);
+
+    ASSERT_EQ(Command("directbreak disable"), 0);
+    EXPECT_EQ(RunToStop().breakpointId, 0);
+    ASSERT_EQ(Command("directbreak enable"), 0);
+    EXPECT_STREQ(RunToStop().text, "Break on advanced breakpoint BK2 of Debug Module 1");
+    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_THAT(comparatorNews, ElementsAre(0, 0, 1, 1, 0, 0));
+}
+
+TEST_F(Session, ARefusedBreakpointLeavesItsCellAsItWas) {
+    ASSERT_EQ(Connect("QOR8-32K"), 0);
+    for (const char* setting : {"BK1 0x9000", "BK2 0x9000", "CR 0x28"})
+        ASSERT_EQ(Command(std::string("icdbreak -set ") + setting), 0);
+    EXPECT_EQ(SetBreakpoint(0xA000), 40407);
+    EXPECT_EQ(Ask("icdbreak -get BK2"), "0x00009000");
+}
+
+TEST_F(Session, ABreakpointWhoseCellIsGoneCannotBeCleared) {
+    ASSERT_EQ(Connect("QOR8-128K"), 0);
+    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(SetBreakpoint(kProgram + i), 0);
+    ASSERT_EQ(Connect("QOR8-32K"), 0);
+    DiBreakpointClear(2);
+    EXPECT_EQ(TakeErrorNumber(), 40407);
+}
+
+TEST_F(Session, AWrittenStackPointerReachesTheChip) {
+    for (const char* mcu : {"QOR8-32K", "QOR7P-32K"}) {
+        SCOPED_TRACE(mcu);
+        ASSERT_EQ(Connect(mcu), 0);
+        ASSERT_EQ(Download(kProgram, {kPushA, kIncrementA}), 0);
+        ASSERT_EQ(SetBreakpoint(kProgram + 1), 0);
+        DiRegisterWrite(kPc, di_make_value(kProgram));
+        DiRegisterWrite(kA, di_make_value(0x5A));
+        DiRegisterWrite(kSp, di_make_value(0x700));
+        EXPECT_EQ(RunToStop().cause, DI_CAUSE_BREAKPOINT);
+        EXPECT_EQ(Register(kSp), 0x6FFU);
+        EXPECT_THAT(Read(0x700, 1), ElementsAre(0x5A));
+    }
+}
+
+TEST_F(Session, TheTrapVectorIsKeptWithoutTouchingTheCallersData) {
+    ASSERT_EQ(Connect("QOR7P-32K"), 0);
+    const Bytes vectors{1, 2, 3, 4, 5, 6};
+    ASSERT_EQ(Download(0xFFFA, vectors), 0);
+    EXPECT_THAT(vectors, ElementsAre(1, 2, 3, 4, 5, 6));
+    DiMendoClose(0);
+    const Bytes flash = bench.Flash("QOR7P-32K");
+    EXPECT_THAT(Bytes(flash.end() - 6, flash.end()), ElementsAre(1, 2, 0x7E, 0, 5, 6));
+}
+
+TEST_F(Session, OptionsAreProgrammedInEitherKindOfFlash) {
+    for (const auto& [mcu, wanted] :
+         {std::pair{"QOR8-32K", Bytes{0, 1, 0xFE, 2, 0xFD}}, {"QOR8L-32K", Bytes{0, 1, 2}}}) {
+        SCOPED_TRACE(mcu);
+        ASSERT_EQ(Connect(mcu), 0);
+        EXPECT_THAT(Ask("mcuoption -list"), HasSubstr("\nUBC:None,Small,Large\n"));
+        EXPECT_EQ(Command("mcuoption -set CLOCK Sundial"), 40204);
+        EXPECT_EQ(Command("mcuoption -set WATCHDOG Hardware"), 40302);
+        EXPECT_THAT(Ask("mcuoption -show"), HasSubstr("WATCHDOG:Software"));
+        for (const char* step : {"-begin", "-set CLOCK Crystal", "-set UBC Small", "-end"}) {
+            ASSERT_EQ(Command(std::string("mcuoption ") + step), 0) << step;
+        }
+        EXPECT_EQ(Ask("gdb_info"), "ChipReset ");
+        EXPECT_EQ(Read(0x4700, static_cast<uint32_t>(wanted.size())), wanted);
+    }
+}
+
+TEST_F(Session, ProtectionIsSetAndRemovedOnlyWhenAcknowledged) {
+    LoadLoop("QOR8-32K");
+    EXPECT_EQ(Command("mcuoption -set ROP On"), 40311);
+    EXPECT_THAT(Read(0x4700, 1), ElementsAre(0));
+    EXPECT_EQ(Command("mcuoption -endack"), 40315);
+    EXPECT_THAT(Read(0x4700, 1), ElementsAre(1));
+
+    EXPECT_EQ(Connect("QOR8-32K"), 40311);
+    EXPECT_EQ(Command("mcuoption -set ROP Off"), 40314);
+    EXPECT_THAT(Read(0x4700, 1), ElementsAre(1));
+    EXPECT_EQ(Command("mcuoption -endack"), 0);
+    EXPECT_THAT(Read(kProgram, 8), Each(0));
+    EXPECT_EQ(Connect("QOR8-32K"), 0);
+}
+
+TEST_F(Session, AChipWithAHardwareWatchdogCanBeMendedAndKeepsItsEngiBytes) {
+    std::filesystem::create_directories(bench.MemoryFile("QOR8L-8K").parent_path());
+    Bytes options(0x80), engi(0x80);
+    options[2] = engi[1] = 1;
+    WriteBytes(bench.MemoryFile("QOR8L-8K", "options.bin"), options);
+    WriteBytes(bench.MemoryFile("QOR8L-8K", "engi.bin"), engi);
+
+    EXPECT_EQ(Connect("QOR8L-8K"), 40302);
+    EXPECT_EQ(Command("mcuoption -set WATCHDOG Software"), 0);
+    EXPECT_THAT(Ask("mcuoption -show"), HasSubstr("TRIM:Fast"));
+}
+
+TEST_F(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
+    const auto download = [this](const Bytes& data) {
+        const bool done = Connect("QOR8-32K") == 0 && Download(kProgram + 10, data) == 0;
+        DiMendoClose(0);
+        return done;
+    };
+    ASSERT_TRUE(download({}));
+    const uint64_t overhead = bench.Commands();
+    ASSERT_TRUE(download(RandomBytes(130)));
+    const uint64_t whole = bench.Commands() - overhead;
+
+    // From the last commands of the connection to the end of the close, whose failures do not count.
+    uint64_t failures = 0;
+    for (auto at = static_cast<uint32_t>(overhead - 12); at <= whole; ++at) {
+        bench.Set("FailAt", bench.Commands() + at);
+        const Bytes data = RandomBytes(130, at);
+        const bool done = download(data);
+        const Bytes flash = bench.Flash("QOR8-32K");
+        const auto start = flash.begin() + (kProgram - 0x8000);
+        EXPECT_TRUE(!done || Bytes(start + 10, start + 140) == data) << at;
+        failures += !done;
+    }
+    EXPECT_GE(failures, whole - overhead);
+}
+
+// The key file lies beside the library, so this loads a copy of it.
+TEST_F(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
+    const ScratchFolder product;
+    for (const char* file : {"Mendo.so", "DravikUSBDriver.so", "config"}) {
+        std::filesystem::copy(ProductDir() / file, product / file, std::filesystem::copy_options::recursive);
+    }
+    bench.Set("BivoChip", "QOR8-128K");
+    ASSERT_EQ(Connect("QOR8-128K"), 0);
+    DiMendoClose(0);
+    Bytes options = ReadBytes(bench.MemoryFile("QOR8-128K", "options.bin"));
+    options[0] = 1;
+    WriteBytes(bench.MemoryFile("QOR8-128K", "options.bin"), options);
+
+    void* library = dlopen((product / "Mendo.so").c_str(), RTLD_NOW);
+    ASSERT_NE(library, nullptr);
+#define COPY(name) reinterpret_cast<decltype(&(name))>(dlsym(library, #name))
+    const char* probe = "-dravik3";
+    COPY(DiMendoOpen)(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &probe, nullptr);
+    for (const auto& [lastKey, error] :
+         {std::pair{"secret", "40301"}, {"1C0DE", "40301"}, {"89", "40301"}, {"88", ""}}) {
+        product.Write("tmuKeys.txt", std::string("11\n22\n33\n44\n55\n66\n0x77\r\n") + lastKey);
+        ASSERT_EQ(COPY(DiMendoInitIO)(nullptr), DI_OK);
+        EXPECT_EQ(COPY(DiMendoSetConfig)("QOR8-128K") == DI_OK, *error == 0) << lastKey;
+        const char* text = nullptr;
+        COPY(DiErrorGetMessage)(&text);
+        EXPECT_THAT(text ? text : "", HasSubstr(error));
+    }
+#undef COPY
+    dlclose(library);
+
+    const std::string log = ReadText(product / "Error.log");
+    EXPECT_THAT(log, HasSubstr("Bad line in TMU unlock file (line 8)"));
+    EXPECT_THAT(log, testing::Not(testing::ContainsRegex("secret|1[Cc]0[Dd][Ee]")));
+}
+
+}  // namespace
+}  // namespace kelmora::test
