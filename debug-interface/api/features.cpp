@@ -1,6 +1,8 @@
 #include "debug-interface/api/features.h"
 
 #include <algorithm>
+#include <array>
+#include <type_traits>
 
 #include "debug-interface/services/library_version.h"
 #include "platform/text.h"
@@ -17,7 +19,7 @@ const char* CoreName(uint8_t family) {
 }
 
 template <typename Value, size_t size>
-void Put(Value (&field)[size], const std::type_identity_t<Value> (&values)[size]) {
+void Put(Value (&field)[size], std::type_identity_t<std::array<Value, size>> values) {
     std::ranges::copy(values, field);
 }
 
