@@ -1,5 +1,5 @@
-#include "services/configuration.h"
 #include "platform/text.h"
+#include "services/configuration.h"
 #include "tests/plugin/plugin_test.h"
 
 namespace kelmora::test {
