@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "tests/mendo/client.h"
+#include "tests/mendo/links.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
 
@@ -17,11 +18,6 @@ using testing::HasSubstr;
 constexpr uint32_t kPc = 0, kA = 2, kSp = 5;
 constexpr uint32_t kProgram = 0x9000;
 constexpr uint8_t kIncrementA = 0x02, kPushA = 0x07, kJump = 0x08;
-
-int Open() {
-    const char* probe = "-dravik3";
-    return DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &probe, nullptr);
-}
 
 /// The error number that a direct command leaves.
 int Command(const std::string& line) {
@@ -81,11 +77,22 @@ void MENDO_CALLBACK NoteComparator(uint32_t type, ...) {
     va_end(arguments);
 }
 
-class Session : public testing::Test {
+/// A debugger's session over each link.
+class Session : public testing::TestWithParam<DebugLink> {
 protected:
+    Session() {
+        if (GetParam().prepare) GetParam().prepare(bench);
+    }
     ~Session() override {
         DiBreakpointClearAll();
         DiMendoClose(0);
+    }
+
+    /// Opens the library with the link's options.
+    static int Open() {
+        const std::vector<const char*>& options = GetParam().options;
+        return DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, static_cast<int32_t>(options.size()),
+                           options.data(), nullptr);
     }
 
     /// The error number of the configuration.
@@ -110,7 +117,7 @@ protected:
     TestBench bench;
 };
 
-TEST_F(Session, ProgrammingByBytesBlocksAndMonitorKeepsTheNeighbours) {
+TEST_P(Session, ProgrammingByBytesBlocksAndMonitorKeepsTheNeighbours) {
     for (const char* mcu : {"QOR8-32K", "QOR8L-32K", "QOR8S-8K"}) {
         ASSERT_EQ(Connect(mcu), 0);
         Bytes expected = RandomBytes(0x2000);
@@ -128,7 +135,7 @@ TEST_F(Session, ProgrammingByBytesBlocksAndMonitorKeepsTheNeighbours) {
     EXPECT_EQ(Download(kProgram, {1}), 40121);
 }
 
-TEST_F(Session, StepsTrapsAndHaltsAreToldApart) {
+TEST_P(Session, StepsTrapsAndHaltsAreToldApart) {
     constexpr uint8_t kTrap = 0x09, kHalt = 0x0A;
     for (const char* mcu : {"QOR7P-32K", "QOR8-32K"}) {
         SCOPED_TRACE(mcu);
@@ -148,7 +155,7 @@ TEST_F(Session, StepsTrapsAndHaltsAreToldApart) {
     }
 }
 
-TEST_F(Session, AnMcuWithoutCellsRunsAndStopsButHasNoBreakpointOrStep) {
+TEST_P(Session, AnMcuWithoutCellsRunsAndStopsButHasNoBreakpointOrStep) {
     ASSERT_EQ(Connect("QOR7-32K-ROM"), 0);
     EXPECT_EQ(SetBreakpoint(kProgram), 40406);
     DiExecSingleStep(1);
@@ -160,7 +167,7 @@ TEST_F(Session, AnMcuWithoutCellsRunsAndStopsButHasNoBreakpointOrStep) {
 }
 
 // "-hotplug" stays on for the life of the library, so this runs in a process of its own.
-TEST_F(Session, HotPlugLeavesTheRunningChipAloneUntilTheFirstPoll) {
+TEST_P(Session, HotPlugLeavesTheRunningChipAloneUntilTheFirstPoll) {
     const auto attach = [this] {
         const char* option = "-hotplug";
         DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &option, nullptr);
@@ -177,7 +184,7 @@ TEST_F(Session, HotPlugLeavesTheRunningChipAloneUntilTheFirstPoll) {
     EXPECT_EXIT(attach(), testing::ExitedWithCode(0), "");
 }
 
-TEST_F(Session, FillAndLoadReachTheChipAndAreReportedOnce) {
+TEST_P(Session, FillAndLoadReachTheChipAndAreReportedOnce) {
     ASSERT_EQ(Connect("QOR8-32K"), 0);
     EXPECT_EQ(Ask("gdb_info"), "");
 
@@ -197,7 +204,7 @@ TEST_F(Session, FillAndLoadReachTheChipAndAreReportedOnce) {
     EXPECT_EQ(Ask("gdb_info"), "");
 }
 
-TEST_F(Session, TwoBreakpointsShareACellAndSurviveAReset) {
+TEST_P(Session, TwoBreakpointsShareACellAndSurviveAReset) {
     LoadLoop("QOR8-32K");
     ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
     ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
@@ -213,7 +220,7 @@ TEST_F(Session, TwoBreakpointsShareACellAndSurviveAReset) {
     EXPECT_EQ(Register(kA), 5U);
 }
 
-TEST_F(Session, ClearingOneOfTwoBreakpointsAtOneAddressKeepsTheOther) {
+TEST_P(Session, ClearingOneOfTwoBreakpointsAtOneAddressKeepsTheOther) {
     LoadLoop("QOR8-32K");
     ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
     ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
@@ -221,7 +228,7 @@ TEST_F(Session, ClearingOneOfTwoBreakpointsAtOneAddressKeepsTheOther) {
     EXPECT_EQ(RunToStop().breakpointId, 1);
 }
 
-TEST_F(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
+TEST_P(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
     LoadLoop("QOR8-128K");
     ASSERT_EQ(SetBreakpoint(0xA000), 0);
     ASSERT_EQ(SetBreakpoint(0xA001), 0);
@@ -232,7 +239,7 @@ TEST_F(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
     EXPECT_EQ(RunToStop().breakpointId, 2);
 }
 
-TEST_F(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
+TEST_P(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
     LoadLoop("QOR8-128K");
     ASSERT_EQ(DiMendoAddCallback(DI_EVENT_EXTERN_BREAKPOINT, NoteComparator), DI_OK);
     comparatorNews.clear();
@@ -250,7 +257,7 @@ TEST_F(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
     EXPECT_THAT(comparatorNews, ElementsAre(0, 0, 1, 1, 0, 0));
 }
 
-TEST_F(Session, ARefusedBreakpointLeavesItsCellAsItWas) {
+TEST_P(Session, ARefusedBreakpointLeavesItsCellAsItWas) {
     ASSERT_EQ(Connect("QOR8-32K"), 0);
     for (const char* setting : {"BK1 0x9000", "BK2 0x9000", "CR 0x28"})
         ASSERT_EQ(Command(std::string("icdbreak -set ") + setting), 0);
@@ -258,7 +265,7 @@ TEST_F(Session, ARefusedBreakpointLeavesItsCellAsItWas) {
     EXPECT_EQ(Ask("icdbreak -get BK2"), "0x00009000");
 }
 
-TEST_F(Session, ABreakpointWhoseCellIsGoneCannotBeCleared) {
+TEST_P(Session, ABreakpointWhoseCellIsGoneCannotBeCleared) {
     ASSERT_EQ(Connect("QOR8-128K"), 0);
     for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(SetBreakpoint(kProgram + i), 0);
     ASSERT_EQ(Connect("QOR8-32K"), 0);
@@ -266,7 +273,7 @@ TEST_F(Session, ABreakpointWhoseCellIsGoneCannotBeCleared) {
     EXPECT_EQ(TakeErrorNumber(), 40407);
 }
 
-TEST_F(Session, AWrittenStackPointerReachesTheChip) {
+TEST_P(Session, AWrittenStackPointerReachesTheChip) {
     for (const char* mcu : {"QOR8-32K", "QOR7P-32K"}) {
         SCOPED_TRACE(mcu);
         ASSERT_EQ(Connect(mcu), 0);
@@ -281,7 +288,7 @@ TEST_F(Session, AWrittenStackPointerReachesTheChip) {
     }
 }
 
-TEST_F(Session, TheTrapVectorIsKeptWithoutTouchingTheCallersData) {
+TEST_P(Session, TheTrapVectorIsKeptWithoutTouchingTheCallersData) {
     ASSERT_EQ(Connect("QOR7P-32K"), 0);
     const Bytes vectors{1, 2, 3, 4, 5, 6};
     ASSERT_EQ(Download(0xFFFA, vectors), 0);
@@ -291,7 +298,7 @@ TEST_F(Session, TheTrapVectorIsKeptWithoutTouchingTheCallersData) {
     EXPECT_THAT(Bytes(flash.end() - 6, flash.end()), ElementsAre(1, 2, 0x7E, 0, 5, 6));
 }
 
-TEST_F(Session, OptionsAreProgrammedInEitherKindOfFlash) {
+TEST_P(Session, OptionsAreProgrammedInEitherKindOfFlash) {
     for (const auto& [mcu, wanted] :
          {std::pair{"QOR8-32K", Bytes{0, 1, 0xFE, 2, 0xFD}}, {"QOR8L-32K", Bytes{0, 1, 2}}}) {
         SCOPED_TRACE(mcu);
@@ -308,7 +315,7 @@ TEST_F(Session, OptionsAreProgrammedInEitherKindOfFlash) {
     }
 }
 
-TEST_F(Session, ProtectionIsSetAndRemovedOnlyWhenAcknowledged) {
+TEST_P(Session, ProtectionIsSetAndRemovedOnlyWhenAcknowledged) {
     LoadLoop("QOR8-32K");
     EXPECT_EQ(Command("mcuoption -set ROP On"), 40311);
     EXPECT_THAT(Read(0x4700, 1), ElementsAre(0));
@@ -323,7 +330,7 @@ TEST_F(Session, ProtectionIsSetAndRemovedOnlyWhenAcknowledged) {
     EXPECT_EQ(Connect("QOR8-32K"), 0);
 }
 
-TEST_F(Session, AChipWithAHardwareWatchdogCanBeMendedAndKeepsItsEngiBytes) {
+TEST_P(Session, AChipWithAHardwareWatchdogCanBeMendedAndKeepsItsEngiBytes) {
     std::filesystem::create_directories(bench.MemoryFile("QOR8L-8K").parent_path());
     Bytes options(0x80), engi(0x80);
     options[2] = engi[1] = 1;
@@ -335,7 +342,7 @@ TEST_F(Session, AChipWithAHardwareWatchdogCanBeMendedAndKeepsItsEngiBytes) {
     EXPECT_THAT(Ask("mcuoption -show"), HasSubstr("TRIM:Fast"));
 }
 
-TEST_F(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
+TEST_P(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
     const auto download = [this](const Bytes& data) {
         const bool done = Connect("QOR8-32K") == 0 && Download(kProgram + 10, data) == 0;
         DiMendoClose(0);
@@ -361,9 +368,11 @@ TEST_F(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
 }
 
 // The key file lies beside the library, so this loads a copy of it.
-TEST_F(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
+TEST_P(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
     const ScratchFolder product;
-    for (const char* file : {"Mendo.so", "DravikUSBDriver.so", "config"}) {
+    std::vector<const char*> files{"Mendo.so", "config"};
+    files.insert(files.end(), GetParam().drivers.begin(), GetParam().drivers.end());
+    for (const char* file : files) {
         std::filesystem::copy(ProductDir() / file, product / file, std::filesystem::copy_options::recursive);
     }
     bench.Set("BivoChip", "QOR8-128K");
@@ -376,8 +385,9 @@ TEST_F(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
     void* library = dlopen((product / "Mendo.so").c_str(), RTLD_NOW);
     ASSERT_NE(library, nullptr);
 #define COPY(name) reinterpret_cast<decltype(&(name))>(dlsym(library, #name))
-    const char* probe = "-dravik3";
-    COPY(DiMendoOpen)(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &probe, nullptr);
+    const std::vector<const char*>& openOptions = GetParam().options;
+    COPY(DiMendoOpen)
+    (DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, static_cast<int32_t>(openOptions.size()), openOptions.data(), nullptr);
     for (const auto& [lastKey, error] :
          {std::pair{"secret", "40301"}, {"1C0DE", "40301"}, {"89", "40301"}, {"88", ""}}) {
         product.Write("tmuKeys.txt", std::string("11\n22\n33\n44\n55\n66\n0x77\r\n") + lastKey);
@@ -394,6 +404,9 @@ TEST_F(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
     EXPECT_THAT(log, HasSubstr("Bad line in TMU unlock file (line 8)"));
     EXPECT_THAT(log, testing::Not(testing::ContainsRegex("secret|1[Cc]0[Dd][Ee]")));
 }
+
+INSTANTIATE_TEST_SUITE_P(Links, Session, testing::ValuesIn(kDebugLinks),
+                         [](const testing::TestParamInfo<DebugLink>& link) { return std::string(link.param.name); });
 
 }  // namespace
 }  // namespace kelmora::test
