@@ -23,7 +23,11 @@ constexpr uint8_t kDividerAtReset = 0x03;
 }  // namespace
 
 Memory::Memory(const ChipType& type, const Bench& bench)
-    : type_(type), bench_(bench), stuckByte_(bench.Number("StuckByte")), flash_(type.flashSize) {
+    : type_(type),
+      bench_(bench),
+      stuckByte_(bench.Number("StuckByte")),
+      dieId_(bench.Number("BivoDieId").value_or(type.dieId)),
+      flash_(type.flashSize) {
     // The first option byte has no complement.
     for (size_t i = 2; HasComplements() && i < options_.size(); i += 2) options_[i] = engi_[i - 1] = 0xFF;
     bench.LoadMemory(type.name, "flash.bin", flash_);
@@ -56,7 +60,7 @@ uint8_t Memory::Peek(uint32_t address) const {
     if (kOptions.Holds(address)) return options_[address - kOptions.first];
     if (kEngi.Holds(address)) return engi_[address - kEngi.first];
     if (kPeripherals.Holds(address)) return peripherals_[address - kPeripherals.first];
-    if (kDieId.Holds(address)) return static_cast<uint8_t>(type_.dieId >> (24 - 8 * (address - kDieId.first)));
+    if (kDieId.Holds(address)) return static_cast<uint8_t>(dieId_ >> (24 - 8 * (address - kDieId.first)));
     return 0;
 }
 

@@ -53,6 +53,7 @@ private:
     const ChipType& type_;
     const Bench& bench_;
     const std::optional<uint32_t> stuckByte_;
+    const uint32_t dieId_;  ///< Another silicon revision may carry another.
     std::vector<uint8_t> flash_;
     std::array<uint8_t, kRam.size> ram_{};
     std::array<uint8_t, kEeprom.size> eeprom_{};

@@ -135,6 +135,75 @@ TEST_P(Session, ProgrammingByBytesBlocksAndMonitorKeepsTheNeighbours) {
     EXPECT_EQ(Download(kProgram, {1}), 40121);
 }
 
+TEST_P(Session, TheChipFoundMustBeTheOneSelected) {
+    const struct {
+        const char* mcu;
+        uint32_t dieId;
+        int error;
+    } cases[] = {
+        {"QOR8-32K", 0x08321001, 0},       // Only the bits of the die itself count,
+        {"QOR8-32K", 0xF832FFFF, 0},       // not the revisions around them.
+        {"QOR8-32K", 0x08331001, 40606},   //
+        {"QOR8-128K", 0x55576588, 0},      // This die is compared whole,
+        {"QOR8-128K", 0x55576589, 40606},  //
+        {"QOR8-128K", 0x11555765, 0},      // but for a smaller sales type
+        {"QOR8-128K", 0x394142A5, 0},      // and a later cut of it.
+        {"QOR7-32K-ROM", 0x12345678, 0},   // This one has no die ID.
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.mcu << std::hex << " 0x" << c.dieId);
+        bench.Set("BivoDieId", c.dieId);
+        EXPECT_EQ(Connect(c.mcu), c.error);
+        std::array<di_mem_area_t, 8> areas{};
+        di_mem_map_t map{0, areas.data()};
+        EXPECT_EQ(DiMemoryGetMap(&map), DI_OK);
+        EXPECT_EQ(map.count == 0, c.error != 0) << "a wrong chip stays selected";
+    }
+}
+
+TEST_P(Session, TheMemoryMapListsTheAreasInOrderWithTheirAccess) {
+    ASSERT_EQ(Connect("QOR8-128K"), 0);
+    std::array<di_mem_area_t, 6> areas{};
+    areas[0].start.w0 = 0xABCD;
+    di_mem_map_t map{0, areas.data()};
+    ASSERT_EQ(DiMemoryGetMap(&map), DI_OK);
+    ASSERT_EQ(map.count, 6U);
+    const struct {
+        uint32_t start;
+        uint32_t size;
+        const char* name;
+        uint32_t access;
+    } expected[] = {{0x0000, 0x800, "RAM", 6},         {0x4000, 0x400, "EEPROM", 6}, {0x4700, 0x100, "OPTIONS", 2},
+                    {0x5000, 0x100, "PERIPHERALS", 6}, {0x7F00, 0x100, "CORE", 6},   {0x8000, 0x20000, "FLASH", 6}};
+    for (size_t i = 0; i < areas.size(); ++i) {
+        SCOPED_TRACE(expected[i].name);
+        EXPECT_EQ(di_addr_linear(areas[i].start), expected[i].start);
+        EXPECT_EQ(areas[i].start.w1, 0U);
+        EXPECT_EQ(areas[i].size, expected[i].size);
+        EXPECT_STREQ(areas[i].name, expected[i].name);
+        EXPECT_EQ(areas[i].access, expected[i].access);
+    }
+    EXPECT_EQ(areas[0].start.w0, 0xABCDU);
+
+    map.areas = nullptr;
+    EXPECT_EQ(DiMemoryGetMap(&map), DI_BAD_PARAMETER);
+    EXPECT_EQ(TakeErrorNumber(), 40001);
+    ASSERT_EQ(DiMendoSetConfig("No Mcu"), DI_OK);
+    EXPECT_EQ(DiMemoryGetMap(&map), DI_OK);
+    EXPECT_EQ(map.count, 0U);
+}
+
+// Each opening powers the chip anew, so a first link left open would hold the probe and the chip's files.
+TEST_P(Session, ASecondOpeningReleasesTheFirstLink) {
+    ASSERT_EQ(Connect("QOR8-32K"), 0);
+    ASSERT_EQ(Download(kProgram, {0x12}), 0);
+    ASSERT_EQ(DiMendoInitIO(nullptr), DI_OK);
+    EXPECT_EQ(bench.Flash("QOR8-32K").at(kProgram - 0x8000), 0x12);
+    DiMendoSetConfig("QOR8-32K");
+    ASSERT_EQ(TakeErrorNumber(), 0);
+    EXPECT_THAT(Read(kProgram, 1), ElementsAre(0x12));
+}
+
 TEST_P(Session, StepsTrapsAndHaltsAreToldApart) {
     constexpr uint8_t kTrap = 0x09, kHalt = 0x0A;
     for (const char* mcu : {"QOR7P-32K", "QOR8-32K"}) {

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "debug-interface/link/monitor_image.h"
+#include "tests/mendo/layers/fake_link.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_host.h"
@@ -28,12 +29,7 @@ TEST(MonitorImage, RefusesDamagedFiles) {
 }
 
 /// Plain memory, where every single-byte read gives one value.
-struct PlainLink : cBivoLink {
-    PlainLink() : cBivoLink(LinkKind::RLink) {}
-    bool InitHard(std::string_view, const Path&, int) override { return true; }
-    bool CloseHard() override { return true; }
-    bool SetHostSpeedMode(HostSpeed) override { return true; }
-    bool Reset(ResetMode) override { return true; }
+struct PlainLink : FakeLink {
     bool SetBufferedMode(bool on) override { return on || flushes || SetError(BivoError::RLinkCommunication); }
     bool MemoryRead(uint32_t, std::span<uint8_t> data) override {
         data[0] = answer;
