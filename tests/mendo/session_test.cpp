@@ -436,6 +436,19 @@ TEST_P(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
     EXPECT_GE(failures, whole - overhead);
 }
 
+TEST_P(Session, AResetThatLeavesTheChipProtectedIsAFailure) {
+    bench.Set("BivoChip", "QOR8-128K");
+    std::filesystem::create_directories(bench.MemoryFile("QOR8-128K").parent_path());
+    Bytes options(0x80);
+    options[0] = 1;
+    WriteBytes(bench.MemoryFile("QOR8-128K", "options.bin"), options);
+
+    // Without a key file the protection stays, and the chip is configured only to have its options changed.
+    EXPECT_EQ(Connect("QOR8-128K"), 40301);
+    EXPECT_NE(DiExecResetChild(), DI_OK);
+    EXPECT_EQ(TakeErrorNumber(), 40301);
+}
+
 // The key file lies beside the library, so this loads a copy of it.
 TEST_P(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
     const ScratchFolder product;
