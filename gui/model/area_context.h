@@ -124,6 +124,9 @@ protected:
                       int (*section)(int, uint32_t, uint32_t));
     /// The span that the image holds; nothing when the map is empty.
     [[nodiscard]] size_t SpanSize() const;
+    /// The address lies in the image span and the engine has an image.
+    [[nodiscard]] bool InImage(uint32_t address);
+    [[nodiscard]] bool CoveredBySections() const;
 
     std::string section_;
 
@@ -143,6 +146,8 @@ private:
     int verifRange_ = 1;
     int areaId_ = -1;
     uint8_t* image_ = nullptr;
+    /// The sections programmed since the image last changed.
+    std::vector<CSingleMap> programmedSections_;
 };
 
 /// An area that can be blank checked.

@@ -172,7 +172,8 @@ signals:
     void SecureModeEnded();
 
 private:
-    struct Registry;
+    bool NewDocument(bool storeConfiguration);
+    bool WriteSerialNumber(bool report);
     void WriteLastSettings(CStrategyBase& strategy);
     void ReadProtections(CStrategyBase& strategy, const std::string& device);
     bool RunConnectionLoop(bool valid);
@@ -208,6 +209,8 @@ private:
     /// For each area key, the files loaded since its image was last made blank.
     std::map<int, std::vector<std::string>> loadedSinceBlank_;
     bool firstAttempt_ = true;
+    /// A failed open must not leave its values in the profile.
+    bool storeConfiguration_ = true;
     std::string comboHardware_;
     std::string comboProtocol_;
     std::string comboDevice_;

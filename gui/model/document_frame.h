@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -28,6 +29,9 @@ public:
     [[nodiscard]] virtual bool AnyTabModified() const = 0;
     /// Each tab saves its own settings into `document.GetStrategy(its area name)`.
     virtual void SaveTabSettings() = 0;
+    /// Programming all tabs would program every address from first to last of the area: its tab takes part, and on
+    /// a sector tab the sectors that hold them are active.
+    [[nodiscard]] virtual bool WillProgram(int key, uint32_t first, uint32_t last) const = 0;
 
 protected:
     ~DocumentFrame() = default;

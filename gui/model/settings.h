@@ -39,20 +39,21 @@ public:
     bool LoadFrom(CStrategyBase* strategy);
 
 protected:
-    struct Flag {
+    struct FlagDefault {
         const char* name;
         bool value;
     };
-    struct Integer {
+    struct IntegerDefault {
         const char* name;
         uint32_t value;
     };
-    struct Text {
+    struct TextDefault {
         const char* name;
         const char* value;
     };
 
-    CSettings(std::span<const Flag> flags, std::span<const Integer> integers, std::span<const Text> strings);
+    CSettings(std::span<const FlagDefault> flags, std::span<const IntegerDefault> integers,
+              std::span<const TextDefault> strings);
     /// For tables whose names are known only at run time.
     CSettings(std::vector<std::string> flagNames, std::vector<int> flags);
 
