@@ -1,0 +1,555 @@
+#include "debug-interface/link/ombrel/ombrel.h"
+
+#include <algorithm>
+#include <cstdarg>
+#include <fstream>
+#include <vector>
+
+#include "common/error_log.h"
+#include "debug-interface/link/ombrel/pll_configurator.h"
+#include "platform/clock.h"
+
+namespace kelmora::mendo {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr uint8_t kCheckCompat = 0xB0;
+constexpr uint8_t kEmuConf = 0xB1;
+constexpr uint8_t kArmLoad = 0xB2;
+constexpr uint8_t kLoadStat = 0xB3;
+constexpr uint8_t kAbortLoad = 0xB4;
+constexpr uint8_t kWriteSpi = 0xB6;
+constexpr uint8_t kReadSpi = 0xB7;
+constexpr uint8_t kConfChan1 = 0xB8;
+constexpr uint8_t kWriteI2c = 0xB9;
+constexpr uint8_t kReadI2c = 0xBA;
+constexpr uint8_t kEmuReset = 0xBF;
+
+// Load statuses of the firmware.
+constexpr uint8_t kLoading = 7;
+constexpr uint8_t kConfDone = 8;
+constexpr uint8_t kInitDone = 9;
+
+constexpr int kBulk = 1;
+constexpr int kControl = 0;
+
+// Board peripherals.
+constexpr int kMebSpi = 1;
+constexpr int kTebSpi = 2;
+constexpr int kPebSpi = 3;
+constexpr int kPllI2c = 1;
+constexpr int kAdapterI2c = 3;
+constexpr uint16_t kMebClockControl = 2;
+constexpr uint16_t kMebPowerFollower = 4;
+constexpr uint16_t kMebBoardId = 6;
+constexpr uint16_t kMebBoardId2 = 7;
+constexpr uint16_t kTebPebReset = 1;
+constexpr uint16_t kTebPebKiller = 6;
+constexpr uint16_t kBoardId = 7;
+
+constexpr uint32_t kHostIntVersionAddress = 0x3800;
+constexpr uint8_t kHostIntWriteOpcode = 2;
+constexpr uint32_t kCancelCheckAbove = 1000;
+
+struct StatusMeaning {
+    uint8_t status;
+    const char* trace;
+    OmbrelError error;
+};
+
+constexpr StatusMeaning kFailingStatuses[] = {
+    {1, "Unknown request to firmware", OmbrelError::BadRequest},
+    {2, "Unknown firmware error", OmbrelError::Firmware},
+    {3, "Unknown param to firmware", OmbrelError::UnknownParameter},
+    {4, "Bad param in firmware command", OmbrelError::BadParameter},
+    {5, "MENDO too old", OmbrelError::FirmwareTooRecent},
+    {13, nullptr, OmbrelError::UnstableAfterLoad},
+    {14, nullptr, OmbrelError::NotReadyToLoad},
+    {15, nullptr, OmbrelError::LoadSequence},
+    {16, "I2C NACK", OmbrelError::I2cNoAnswer},
+    {17, "I2C error", OmbrelError::I2c},
+    {18, nullptr, OmbrelError::JtagChain},
+};
+
+constexpr uint8_t kGoodStatuses[] = {0, 6, 7, 8, 9, 10, 12};
+
+struct ElementKind {
+    HostIntSize size;
+    uint32_t bytes;
+    uint32_t addressStep;
+};
+
+constexpr ElementKind kElements[] = {
+    {HostIntSize::Bytes, 1, 1}, {HostIntSize::Words, 2, 1}, {HostIntSize::Wide, 18, 4}};
+
+const ElementKind* FindElement(HostIntSize size) {
+    const auto* kind = std::ranges::find(kElements, size, &ElementKind::size);
+    return kind == std::end(kElements) ? nullptr : kind;
+}
+
+uint8_t ByteOf(uint32_t word, int index) {
+    return static_cast<uint8_t>(word >> (8 * index));
+}
+
+}  // namespace
+
+cPeriphCmd::cPeriphCmd(cOmbrel& owner, uint8_t readRequest, uint8_t writeRequest, int id, bool valid)
+    : readRequest_(readRequest), writeRequest_(writeRequest), valid_(valid), id_(id), owner_(owner) {}
+
+bool cPeriphCmd::Read(uint16_t reg, std::span<uint8_t> data) {
+    return valid_ ? owner_.PeriphRead(readRequest_, id_, reg, data)
+                  : owner_.Errors().Fail(OmbrelError::PeripheralParameter);
+}
+
+bool cPeriphCmd::Write(uint16_t reg, std::span<const uint8_t> data) {
+    return valid_ ? owner_.PeriphWrite(writeRequest_, id_, reg, data)
+                  : owner_.Errors().Fail(OmbrelError::PeripheralParameter);
+}
+
+cPeriphCmdI2C::cPeriphCmdI2C(cOmbrel& owner, int id) : cPeriphCmd(owner, kReadI2c, kWriteI2c, id, id >= 1 && id <= 3) {
+    if (id < 1 || id > 3) owner.Trace("Bad ID for I2C peripheral: %d", id);
+}
+
+cPeriphCmdSpi::cPeriphCmdSpi(cOmbrel& owner, int id) : cPeriphCmd(owner, kReadSpi, kWriteSpi, id, id >= 1 && id <= 5) {
+    if (id < 1 || id > 5) owner.Trace("Bad ID for SPI peripheral: %d", id);
+}
+
+cOmbrel::cOmbrel(AbortPoll abortPoll) : abortPoll_(std::move(abortPoll)) {}
+
+void cOmbrel::Configure(const Settings& settings) {
+    link_.Configure(settings.usbLibrary, settings.emulators);
+    key_ = settings.netlistKey;
+}
+
+void cOmbrel::Trace(const char* format, ...) const {
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string line = VFormat(format, arguments);
+    va_end(arguments);
+    if (trace_) {
+        ErrorLog().Print("%s", line.c_str());
+    } else {
+        ErrorLog().RecordLine("%s", line.c_str());
+    }
+}
+
+bool cOmbrel::Fail(OmbrelError error, const char* format, ...) const {
+    va_list arguments;
+    va_start(arguments, format);
+    const std::string line = VFormat(format, arguments);
+    va_end(arguments);
+    Trace("%s", line.c_str());
+    return errors_.Fail(error);
+}
+
+bool cOmbrel::CheckFirmwareStatus(uint8_t status) const {
+    if (std::ranges::find(kGoodStatuses, status) != std::end(kGoodStatuses)) return true;
+    const auto* meaning = std::ranges::find(kFailingStatuses, status, &StatusMeaning::status);
+    if (meaning == std::end(kFailingStatuses)) {
+        return Fail(OmbrelError::Firmware, "Received an unknown error code from firmware: 0x%04hx",
+                    static_cast<unsigned short>(status));
+    }
+    if (meaning->trace) Trace("%s", meaning->trace);
+    return errors_.Fail(meaning->error);
+}
+
+bool cOmbrel::Request(std::initializer_list<Field> fields) {
+    uint8_t status = 0;
+    return link_.Transact(kControl, 1, &status, fields) && CheckFirmwareStatus(status);
+}
+
+bool cOmbrel::CheckMonitorCompatibility(uint8_t first, uint8_t second, MonitorVersions& versions) {
+    uint8_t status = 0;
+    uint8_t unused = 0;
+    if (!link_.Transact(kControl, 8, nullptr, {Field::Byte(kCheckCompat), Field::Word(first), Field::Word(second)})
+        || !link_.ScanAnswer(kControl,
+                             {Slot::Byte(status), Slot::Byte(unused), Slot::Word(versions.firmwareMajor),
+                              Slot::Word(versions.firmwareMinor), Slot::Byte(versions.bootcodeMajor),
+                              Slot::Byte(versions.bootcodeMinor)})
+        || !CheckFirmwareStatus(status)) {
+        return false;
+    }
+    const int minMajor = link_.Generation() == 1 ? 1 : 0;
+    const int minMinor = link_.Generation() == 1 ? 0 : 9;
+    if (versions.firmwareMajor < minMajor
+        || (versions.firmwareMajor == minMajor && versions.firmwareMinor < minMinor)) {
+        return Fail(OmbrelError::FirmwareTooOld, "Detected firmware version %d.%d is too old (min requested: %d.%d)",
+                    versions.firmwareMajor, versions.firmwareMinor, minMajor, minMinor);
+    }
+    if (versions.bootcodeMajor == 0) {
+        return Fail(OmbrelError::UnsupportedEmulator,
+                    "Detected EEPROM bootcode version %d.%d is too old (min requested: %d.%d)", versions.bootcodeMajor,
+                    versions.bootcodeMinor, 1, 0);
+    }
+    return true;
+}
+
+bool cOmbrel::ReadBoardId(int spi, uint16_t reg, uint8_t mask, const char* failure, uint16_t& id) {
+    uint8_t value = 0;
+    if (!cPeriphCmdSpi(*this, spi).Read(reg, {&value, 1})) {
+        Trace("%s", failure);
+        return false;
+    }
+    id = value & mask;
+    return true;
+}
+
+bool cOmbrel::GetEmulatorConf(EmulatorConf& conf) {
+    constexpr int kWords = 14;
+    constexpr uint16_t kMinChain = 2;
+    constexpr uint16_t kMaxChain = 7;
+    uint8_t status = 0;
+    uint8_t unused = 0;
+    uint16_t n = 0;
+    std::array<uint8_t, 4 * kWords> raw{};
+    if (!link_.Transact(kControl, 60, nullptr, {Field::Byte(kEmuConf)})
+        || !link_.ScanAnswer(kControl, {Slot::Byte(status), Slot::Byte(unused), Slot::Word(n), Slot::Bytes(raw)})
+        || !CheckFirmwareStatus(status)) {
+        return false;
+    }
+    const auto w = [&](int i) {
+        return static_cast<uint32_t>(raw[4 * i]) << 24 | raw[4 * i + 1] << 16 | raw[4 * i + 2] << 8 | raw[4 * i + 3];
+    };
+    const auto describe = [&](EmulatorConf::Board& board, int idcodeWord) {
+        board.idcode = w(idcodeWord);
+        board.architecture = ByteOf(w(idcodeWord + 1), 0);
+        board.type = ByteOf(w(idcodeWord + 1), 1);
+        board.version = ByteOf(w(idcodeWord + 1), 2);
+    };
+    if (n < kMinChain || n > kMaxChain) {
+        return Fail(OmbrelError::ChainLength, "Bad number of devices in JTAG chain: %d", n);
+    }
+
+    conf = {};
+    const bool secondGeneration = link_.Generation() == 1;
+    describe(conf.meb, 0);
+    if (!ReadBoardId(kMebSpi, kMebBoardId, 0xFF, "Error reading MEB board ID through SPI", conf.meb.boardId)) {
+        return false;
+    }
+    if (secondGeneration) {
+        uint16_t high = 0;
+        if (!ReadBoardId(kMebSpi, kMebBoardId2, 0x0F, "Error reading MEB board ID2 through SPI", high)) return false;
+        conf.meb.boardId = static_cast<uint16_t>(conf.meb.boardId + high * 256);
+    } else {
+        conf.meb.boardId &= 0x3F;
+    }
+    conf.meb.fpgaIdcode = w(2 * n - 2);
+
+    if (n > 2) {
+        const uint8_t mask = secondGeneration ? 0x0F : 0x07;
+        uint16_t killer = 0;
+        if (!ReadBoardId(kMebSpi, secondGeneration ? 8 : 7, mask, "Error reading TEB Node Killer through SPI",
+                         killer)) {
+            return false;
+        }
+        if (killer != mask) {
+            return Fail(OmbrelError::TebConnection, "TEB badly connected: no killer = 0x%02hx",
+                        static_cast<unsigned short>(killer));
+        }
+        describe(conf.teb, 2);
+        if (!ReadBoardId(kTebSpi, kBoardId, 0x0F, "Error reading TEB board ID through SPI", conf.teb.boardId)) {
+            return false;
+        }
+        if (!cPeriphCmdI2C(*this, kAdapterI2c).Read(0, {&conf.adapterId, 1})) {
+            Trace("Can not read adapter ident: assume that there is no adapter");
+            conf.adapterId = EmulatorConf::kNone;
+            ErrorRegistry().Clear();
+        }
+    }
+    if (n > 3) {
+        uint16_t pebKiller = 0;
+        if (!ReadBoardId(kTebSpi, kTebPebKiller, 0xFF, "Error reading PEB Node Killer through SPI", pebKiller)) {
+            return false;
+        }
+        if (pebKiller & 0x01) {
+            describe(conf.peb, 4);
+            const uint8_t release = 0;
+            if (!cPeriphCmdSpi(*this, kTebSpi).Write(kTebPebReset, {&release, 1})) {
+                Trace("Error releasing PEB reset through SPI");
+                return false;
+            }
+            if (!ReadBoardId(kPebSpi, kBoardId, 0x0F, "Error reading PEB board ID through SPI", conf.peb.boardId)) {
+                return false;
+            }
+            if (n > 4) conf.teb.fpgaIdcode = w(6);
+            if (n == 6) conf.peb.fpgaIdcode = w(8);
+        } else if (n > 4) {
+            return Fail(OmbrelError::ChainLength, "Too many devices in JTAG chain without PEB: %d", n);
+        } else {
+            conf.teb.fpgaIdcode = w(4);
+        }
+    }
+
+    for (const auto& [name, board] : {std::pair{"MEB", &conf.meb}, {"TEB", &conf.teb}, {"PEB", &conf.peb}}) {
+        Trace("%s archi 0x%02hx, type 0x%02hx, board 0x%02hx, pldVer 0x%02hx, idcode 0x%08lx, FPGA idcode 0x%08lx",
+              name, static_cast<unsigned short>(board->architecture), static_cast<unsigned short>(board->type),
+              static_cast<unsigned short>(board->boardId), static_cast<unsigned short>(board->version),
+              static_cast<unsigned long>(board->idcode), static_cast<unsigned long>(board->fpgaIdcode));
+    }
+    Trace("Adaptor 0x%02hx", static_cast<unsigned short>(conf.adapterId));
+    return true;
+}
+
+bool cOmbrel::ConfigureChannel1ForDebug() {
+    return Request({Field::Byte(kConfChan1), Field::Word(1)});
+}
+
+bool cOmbrel::EmuReset(int mode) {
+    constexpr uint16_t kValues[] = {3, 2, 1};
+    if (mode < 0 || mode > 2) return Fail(OmbrelError::BadParameter, "Bad parameter in EmuReset: %d", mode);
+    return Request({Field::Byte(kEmuReset), Field::Word(kValues[mode])});
+}
+
+bool cOmbrel::SendNetlistChunk(std::span<const uint8_t> bytes) {
+    return link_.FormatRequest(kBulk, {Field::Bytes(bytes)}) && link_.PostRequest(kBulk);
+}
+
+bool cOmbrel::DownloadFPGA(const platform::Path& path, bool armFirst, bool waitForEnd) {
+    if (armFirst && !Request({Field::Byte(kArmLoad)})) return false;
+    if (SendNetlist(path) && (!waitForEnd || WaitLoadDone())) return true;
+    uint8_t status = 0;
+    link_.Transact(kControl, 1, &status, {Field::Byte(kAbortLoad)});
+    return false;
+}
+
+bool cOmbrel::SendNetlist(const platform::Path& path) {
+    const std::string name = platform::PathToText(path);
+    std::ifstream file(path, std::ios::binary);
+    if (!file) return Fail(OmbrelError::FileOpen, "Failure opening %s", name.c_str());
+    file.seekg(0, std::ios::end);
+    const long length = static_cast<long>(file.tellg()) - 1;
+    file.seekg(0);
+    Trace("DownloadFPGA(%s: Size=%ld)", name.c_str(), length);
+    if (length <= 0) return errors_.Fail(OmbrelError::FileRead);
+
+    char mode = 0;
+    if (!file.get(mode)) return Fail(OmbrelError::FileRead, "DownloadFPGA can't read Codec Id");
+    if (mode != 0 && mode != 1) return Fail(OmbrelError::CryptMode, "Unknown crypt mode (%d)", mode);
+    const NetlistCipher cipher(key_);
+
+    const auto whole = static_cast<size_t>(length);
+    // Chunks are whole cipher blocks; a netlist shorter than one block goes as it is.
+    size_t chunk = std::min<size_t>(link_.GetMessageMaxSize(kBulk), whole) / 8 * 8;
+    if (chunk == 0) chunk = whole;
+    std::vector<uint8_t> buffer;
+    try {
+        buffer.resize(chunk);
+    } catch (const std::bad_alloc&) {
+        return errors_.Fail(OmbrelError::OutOfMemory);
+    }
+    for (size_t done = 0; done < whole;) {
+        const size_t wanted = std::min(chunk, whole - done);
+        file.read(reinterpret_cast<char*>(buffer.data()), static_cast<std::streamsize>(wanted));
+        const auto got = static_cast<size_t>(file.gcount());
+        if (got != wanted) {
+            return file.bad() ? Fail(OmbrelError::FileRead, "file error = %s", "read failure")
+                              : Fail(OmbrelError::FileRead, "file error: %ld bytes read while %ld expected",
+                                     static_cast<long>(got), static_cast<long>(wanted));
+        }
+        const std::span<uint8_t> bytes(buffer.data(), wanted);
+        if (mode == 1) cipher.Decipher(bytes);
+        if (!SendNetlistChunk(bytes)) return false;
+        done += wanted;
+    }
+    return true;
+}
+
+bool cOmbrel::WaitLoadDone() {
+    const std::vector<uint8_t> zeros(link_.Generation() == 1 ? 137 : 38, 0);
+    if (!SendNetlistChunk(zeros)) return false;
+    const platform::Deadline deadline(10s);
+    for (;;) {
+        uint8_t status = 0;
+        if (!link_.Transact(kControl, 1, &status, {Field::Byte(kLoadStat)}) || !CheckFirmwareStatus(status)) {
+            return false;
+        }
+        if (status == kInitDone) return true;
+        if (status != kLoading && status != kConfDone) {
+            return Fail(OmbrelError::Load, "Unexpected load status: %d", status);
+        }
+        if (deadline.Expired()) return Fail(OmbrelError::LoadTimeout, "Timeout reached while loading");
+        platform::Sleep(50ms);
+    }
+}
+
+bool cOmbrel::ConfigureClock(uint32_t output0KHz, uint32_t output1KHz) {
+    constexpr uint32_t kReferenceKHz = 32000;
+    constexpr int kWrites = 3;
+    cPeriphCmdSpi meb(*this, kMebSpi);
+    const uint8_t stop = 0x00;
+    const uint8_t hold = 0x80;
+    const uint8_t run = 0x10;
+    if (!meb.Write(kMebClockControl, {&stop, 1}) || !meb.Write(kMebClockControl, {&hold, 1})) return false;
+
+    cPllConfigurator pll(errors_, kReferenceKHz, true, false, true);
+    if ((output0KHz != 0 && !pll.computeParameters(output0KHz, 0))
+        || (output1KHz != 0 && !pll.computeParameters(output1KHz, 1))) {
+        return false;
+    }
+    cPeriphCmdI2C chip(*this, kPllI2c);
+    for (int repeat = 0;; ++repeat) {
+        if (chip.Write(0, pll.RegisterImage())) break;
+        Trace("PLL.Write returned error, i2cRepeat=%d", repeat);
+        if (repeat + 1 == kWrites) return false;
+        ErrorRegistry().Clear();
+    }
+    if (!meb.Write(kMebClockControl, {&run, 1})) return false;
+    platform::Sleep(30ms);
+    return true;
+}
+
+bool cOmbrel::ConfigurePowerFollower(int source) {
+    constexpr uint8_t kSourceBits = 0x0C;
+    if (source != 0 && source != 1) {
+        return Fail(OmbrelError::PeripheralParameter, "Unmanaged power follower input source: %d", source);
+    }
+    cPeriphCmdSpi meb(*this, kMebSpi);
+    uint8_t value = 0;
+    if (!meb.Read(kMebPowerFollower, {&value, 1})) return false;
+    const auto wanted = static_cast<uint8_t>((value & ~kSourceBits) | (source == 1 ? 0x04 : 0x00));
+    return wanted == value || meb.Write(kMebPowerFollower, {&wanted, 1});
+}
+
+bool cOmbrel::PeriphRead(uint8_t request, int id, uint16_t reg, std::span<uint8_t> data) {
+    uint8_t status = 0;
+    uint8_t unused = 0;
+    return link_.Transact(kControl, static_cast<uint32_t>(data.size()) + 2, nullptr,
+                          {Field::Byte(request), Field::Word(reg), Field::Word(static_cast<uint32_t>(id))})
+        && link_.ScanAnswer(kControl, {Slot::Byte(status), Slot::Byte(unused), Slot::Bytes(data)})
+        && CheckFirmwareStatus(status);
+}
+
+bool cOmbrel::PeriphWrite(uint8_t request, int id, uint16_t reg, std::span<const uint8_t> data) {
+    uint8_t status = 0;
+    return link_.Transact(
+               kControl, 1, &status,
+               {Field::Byte(request), Field::Word(reg), Field::Word(static_cast<uint32_t>(id)), Field::Bytes(data)})
+        && CheckFirmwareStatus(status);
+}
+
+bool cOmbrel::Cancelled(uint32_t remaining, const char* what) const {
+    if (remaining <= kCancelCheckAbove || !abortPoll_ || !abortPoll_()) return false;
+    Trace("%s cancelled by user", what);
+    return true;
+}
+
+bool cOmbrel::CheckHostIntAnswerHeader(uint8_t opcode, uint8_t size) {
+    uint8_t first = 0;
+    uint8_t second = 0;
+    if (!link_.ScanAnswer(kBulk, {Slot::Byte(first), Slot::Byte(second)})) return false;
+    if (first != opcode) {
+        return Fail(OmbrelError::UnexpectedAnswer, "Bad answer from host int: first byte = %d (expected: %d)", first,
+                    opcode);
+    }
+    if (second != size) {
+        return Fail(OmbrelError::UnexpectedAnswer, "Bad answer from host int: second byte = %d (expected: %d)", second,
+                    size);
+    }
+    return true;
+}
+
+bool cOmbrel::CheckHostIntStatus(uint16_t status) {
+    switch (status) {
+        case 0: return true;
+        case 1: return errors_.Fail(OmbrelError::Halted);
+        case 2: return errors_.Fail(OmbrelError::WaitingForInterrupt);
+        case 3: return errors_.Fail(OmbrelError::AccessTimeout);
+        default:
+            return Fail(OmbrelError::Access,
+                        "mendoAnalyseHostIntAnswerHeader: Host Int returns unknown error code (0x%x)", status);
+    }
+}
+
+bool cOmbrel::HostIntRead(HostIntSize size, uint32_t address, void* buffer, uint32_t count) {
+    const ElementKind* kind = FindElement(size);
+    if (!kind)
+        return Fail(OmbrelError::BadCommandParameter, "Unmanaged memory access  size: %d", static_cast<int>(size));
+    const uint32_t perChunk = (link_.GetMessageMaxSize(kBulk) - headerSize_ - 1) / kind->bytes;
+    auto* bytes = static_cast<uint8_t*>(buffer);
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(count - done, perChunk);
+        const bool dummy = size == HostIntSize::Bytes && n % 2 == 1;
+        const uint32_t asked = n + (dummy ? 1 : 0);
+        if (!link_.Transact(kBulk, headerSize_ + asked * kind->bytes, nullptr,
+                            {Field::Byte(readOpcode_), Field::Byte(static_cast<uint8_t>(size)),
+                             Field::Dword(address + done * kind->addressStep), Field::Dword(asked)})
+            || !CheckHostIntAnswerHeader(readOpcode_, static_cast<uint8_t>(size))) {
+            return false;
+        }
+        // The answer, read again from its start: header, elements, the dummy byte, and the status word.
+        uint8_t header[2];
+        uint8_t spare = 0;
+        uint16_t status = 0;
+        const std::span<uint8_t> into(bytes + static_cast<size_t>(done) * kind->bytes, n * kind->bytes);
+        bool scanned = false;
+        if (size == HostIntSize::Words) {
+            const std::span<uint16_t> words(reinterpret_cast<uint16_t*>(buffer) + done, n);
+            scanned = hostIntV3_
+                ? link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Words(words), Slot::Word(status)})
+                : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Words(words)});
+        } else if (dummy) {
+            scanned = hostIntV3_ ? link_.ScanAnswer(
+                          kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Byte(spare), Slot::Word(status)})
+                                 : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Byte(spare)});
+            if (!scanned) Trace("error while unpacking dummy byte");
+        } else {
+            scanned = hostIntV3_ ? link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Word(status)})
+                                 : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into)});
+        }
+        if (!scanned || !CheckHostIntStatus(status)) return false;
+        done += n;
+        if (Cancelled(count - done, "mendoMemoryRead")) return false;
+    }
+    return true;
+}
+
+bool cOmbrel::HostIntWrite(HostIntSize size, uint32_t address, const void* buffer, uint32_t count) {
+    const ElementKind* kind = FindElement(size);
+    if (!kind)
+        return Fail(OmbrelError::BadCommandParameter, "Unmanaged memory access  size: %d", static_cast<int>(size));
+    if (size == HostIntSize::Wide) return Fail(OmbrelError::NotImplemented, "144-bit access still not implemented");
+    const uint32_t perChunk = (link_.GetMessageMaxSize(kBulk) - 11) / kind->bytes;
+    const auto* bytes = static_cast<const uint8_t*>(buffer);
+    for (uint32_t done = 0; done < count;) {
+        const uint32_t n = std::min(count - done, perChunk);
+        const Field head[] = {Field::Byte(kHostIntWriteOpcode), Field::Byte(static_cast<uint8_t>(size)),
+                              Field::Dword(address + done * kind->addressStep), Field::Dword(n)};
+        const Field elements = size == HostIntSize::Words
+            ? Field::Words({static_cast<const uint16_t*>(buffer) + done, n})
+            : Field::Bytes({bytes + done, n});
+        const bool pad = size == HostIntSize::Bytes && n % 2 == 1;
+        const Field request[] = {head[0], head[1], head[2], head[3], elements, Field::Byte(0xFF)};
+        uint16_t status = 0;
+        uint8_t header[2];
+        if (!link_.Transact(kBulk, headerSize_, nullptr, std::span(request, pad ? 6 : 5))
+            || !CheckHostIntAnswerHeader(kHostIntWriteOpcode, static_cast<uint8_t>(size))
+            || (hostIntV3_
+                && (!link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Word(status)})
+                    || !CheckHostIntStatus(status)))) {
+            return false;
+        }
+        done += n;
+        if (Cancelled(count - done, "mendoMemoryWrite")) return false;
+    }
+    return true;
+}
+
+bool cOmbrel::GetAndCheckHostIntVersion() {
+    readOpcode_ = 1;
+    headerSize_ = 2;
+    hostIntV3_ = false;
+    uint16_t version = 0;
+    if (!HostIntRead(kHostIntVersionAddress, {&version, 1})) return false;
+    Trace("HostInt version : %x", version);
+    if (version == 1 || version == 2) return true;
+    if (version == 3) {
+        hostIntV3_ = true;
+        headerSize_ = 4;
+        readOpcode_ = 4;
+        return true;
+    }
+    return errors_.Fail(OmbrelError::HostIntVersion);
+}
+
+}  // namespace kelmora::mendo
