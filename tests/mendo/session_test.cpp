@@ -224,6 +224,22 @@ TEST_P(Session, StepsTrapsAndHaltsAreToldApart) {
     }
 }
 
+TEST_P(Session, AnApplicationThatResetsItselfRunsOnFromItsResetVector) {
+    constexpr uint8_t kLoadA = 0x01, kStay = 0x00, kUnknown = 0xFF;
+    constexpr uint32_t kRestart = kProgram + 0x10;
+    ASSERT_EQ(Connect("QOR8-32K"), 0);
+    ASSERT_EQ(Download(0x8000, {kRestart >> 8, kRestart & 0xFF}), 0);
+    ASSERT_EQ(Download(kProgram, {kLoadA, 5, kUnknown}), 0);
+    ASSERT_EQ(Download(kRestart, {kIncrementA, kStay}), 0);
+    ASSERT_EQ(SetBreakpoint(kRestart + 1), 0);
+    ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
+
+    const di_exec_status_t stop = RunToStop();
+    EXPECT_EQ(stop.cause, DI_CAUSE_BREAKPOINT) << stop.text;
+    EXPECT_EQ(Register(kA), 1U);
+    EXPECT_EQ(Register(kPc), kRestart + 1);
+}
+
 TEST_P(Session, AnMcuWithoutCellsRunsAndStopsButHasNoBreakpointOrStep) {
     ASSERT_EQ(Connect("QOR7-32K-ROM"), 0);
     EXPECT_EQ(SetBreakpoint(kProgram), 40406);
