@@ -47,5 +47,5 @@ int main(void) {
     printf("%s, A = 0x%02X\n", status.text, (unsigned)di_value_number(a));
     check(DiMendoClose(0));
     return status.cause == DI_CAUSE_BREAKPOINT && status.breakpointId == (int32_t)breakpoint.id ? EXIT_SUCCESS
-                                                                                                 : EXIT_FAILURE;
+                                                                                                : EXIT_FAILURE;
 }
