@@ -10,7 +10,6 @@
 #include <QToolBar>
 #include <QTreeWidget>
 
-#include "gui/dialogs/about_dialog.h"
 #include "gui/frame/command_line.h"
 #include "gui/frame/recent_list.h"
 #include "platform/user.h"
@@ -173,21 +172,6 @@ TEST_F(FrameWindowTest, RecentListKeepsTheNewestFourAcrossRuns) {
     EXPECT_EQ(list.Paths(), QStringList({"/e&f", "/b", "/d", "/c"}));
     frame.Bars().ShowRecent(RecentFileFirst, &list);
     EXPECT_EQ(frame.Bars().Action(RecentFileFirst).text(), "&1 /e&&f");
-}
-
-TEST(AboutBoxTest, ShowsWhatTheFilesSayAndOpensWithoutThem) {
-    const test::ScratchFolder folder;
-    folder.Write("TOOLS.CNF", "FILE_DESCRIPTION {\nTool = _PRG_more\nVersion = 1.4\n}\n");
-    CSetWorkingDir(folder.Folder().c_str());
-    const CAboutDlg about("", "", nullptr);
-    QStringList texts;
-    for (const QLabel* label : about.findChildren<QLabel*>()) texts.append(label->text());
-    EXPECT_THAT(texts, testing::IsSupersetOf({"PRG-1.4", "ID not found", "Not implemented"}));
-
-    const auto* lines = about.findChild<QTreeWidget*>();
-    EXPECT_EQ(lines->topLevelItem(0)->text(1), QSysInfo::prettyProductName());
-    QTest::keyClick(about.findChild<QComboBox*>(), Qt::Key_End);
-    EXPECT_TRUE(lines->topLevelItem(0)->text(0).startsWith("Copyright"));
 }
 
 }  // namespace

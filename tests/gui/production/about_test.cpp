@@ -1,0 +1,72 @@
+#include "gui/dialogs/about_dialog.h"
+
+#include <gmock/gmock.h>
+
+#include <QComboBox>
+#include <QLabel>
+#include <QListWidget>
+#include <QThread>
+
+#include "services/include/gostra60.h"
+#include "tests/gui/views/widget_driver.h"
+#include "tests/support/scratch.h"
+
+namespace kelmora::test {
+namespace {
+
+using gui::CAboutDlg;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsSupersetOf;
+using testing::Not;
+
+QStringList Labels(const QWidget& dialog) {
+    QStringList texts;
+    for (const QLabel* label : dialog.findChildren<QLabel*>()) texts.append(label->text());
+    return texts;
+}
+
+QStringList Shown(const QWidget& dialog) {
+    QStringList lines;
+    const auto* list = dialog.findChild<QListWidget*>();
+    for (int row = 0; row < list->count(); ++row) lines.append(list->item(row)->text());
+    return lines;
+}
+
+TEST(AboutBox, ShowsWhatTheFilesSayAndOpensWithoutThem) {
+    const ScratchFolder folder;
+    folder.Write("TOOLS.CNF", "FILE_DESCRIPTION {\nTool = _PRG_more\nVersion = 1.4\n}\n");
+    CSetWorkingDir(platform::PathToText(folder.Folder()).c_str());
+    CAboutDlg about("", "", nullptr);
+    EXPECT_THAT(Labels(about), IsSupersetOf({"PRG-1.4", "ID not found", "Not implemented"}));
+
+    Activate(about);
+    EXPECT_EQ(about.focusWidget(), about.findChild<QComboBox*>());
+    const QStringList system = Shown(about);
+    EXPECT_THAT(system, Contains(QString("Number of processor\t%1").arg(QThread::idealThreadCount())));
+    EXPECT_THAT(system, Contains("Underlayer System\t\t" + QSysInfo::prettyProductName()));
+    Press(about, Qt::Key_End);
+    EXPECT_TRUE(Shown(about).value(0).startsWith("Copyright © 2017"));
+}
+
+TEST(AboutBox, ListsEachModuleWithTheVersionItCarriesAndThePlugInOnlyForHardware) {
+    const QString folder = QString::fromStdString(platform::PathToText(ProductDir()));
+    CSetWorkingDir(folder.toLocal8Bit().constData());
+    const QRegularExpression line("^([A-Za-z0-9]+\\.so) +\t" KELMORA_VERSION " +\t\\("
+                                  + QRegularExpression::escape(folder) + "\\)$");
+    const auto modules = [&](const std::string& hardware) {
+        const CAboutDlg about(hardware, "SWD", nullptr, ProductDir());
+        std::vector<std::string> names;
+        for (const QString& text : about.Lines(CAboutDlg::Category::Modules)) {
+            const auto match = line.match(text);
+            names.push_back((match.hasMatch() ? match.captured(1) : "unexpected: " + text).toStdString());
+        }
+        return names;
+    };
+    EXPECT_THAT(modules(""), ElementsAre("gostra60.so", "tessik60.so", "pelto60.so", "lumic60.so"));
+    EXPECT_THAT(modules("Dravik (simulated)"),
+                ElementsAre("gostra60.so", "tessik60.so", "pelto60.so", "lumic60.so", "BrenkJtagSwd.so"));
+}
+
+}  // namespace
+}  // namespace kelmora::test
