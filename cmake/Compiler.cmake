@@ -12,6 +12,10 @@ foreach(language C CXX)
     set(CMAKE_${language}_FLAGS_RELEASE "-O2 -DNDEBUG")
     set(CMAKE_${language}_FLAGS_SANITIZE
         "-Og -g1 -fsanitize=address,undefined -fno-sanitize-recover=all -fno-omit-frame-pointer -D_GLIBCXX_ASSERTIONS")
+    # Clang only. Everything is instrumented for the fuzzer's guidance but the bench, whose paths would only distract it.
+    set(CMAKE_${language}_FLAGS_FUZZ
+        "-O1 -g1 -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer \
+-D_GLIBCXX_ASSERTIONS -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/cmake/fuzz-ignored.txt")
 endforeach()
 
 include_directories(${PROJECT_SOURCE_DIR})
