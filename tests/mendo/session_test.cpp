@@ -161,6 +161,33 @@ TEST_P(Session, TheChipFoundMustBeTheOneSelected) {
     }
 }
 
+TEST_P(Session, TheFeaturesDescribeTheSelectedMcu) {
+    const struct {
+        const char* mcu;
+        uint8_t step;
+        uint32_t breakpoints;
+        const char* configuration;
+    } cases[] = {
+        {"QOR8-128K", 1, 6, "McuCore=QOR8 McuName=QOR8-128K ResetVector=0x8000"},
+        {"QOR7P-32K", 0, 2, "McuCore=QOR7P_TC McuName=QOR7P-32K ResetVector=0xfffe"},
+        {"QOR7-32K-ROM", 0, 0, "McuCore=QOR7 McuName=QOR7-32K-ROM ResetVector=0xfffe"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mcu);
+        ASSERT_EQ(Connect(c.mcu), 0);
+        di_features_t features{};
+        ASSERT_EQ(DiMendoGetFeatures(&features), DI_OK);
+        EXPECT_EQ(features.hardwareStep, c.step);
+        EXPECT_EQ(features.hardwareBreakpoints, c.breakpoints);
+        EXPECT_EQ(features.writeable, -1);
+        EXPECT_STREQ(features.configuration, c.configuration);
+        const std::vector<std::string> mcus(features.mcuNames, features.mcuNames + features.mcuCount);
+        EXPECT_THAT(
+            mcus, ElementsAre("No Mcu", "QOR7-32K-ROM", "QOR7P-32K", "QOR8-128K", "QOR8-32K", "QOR8L-32K", "QOR8S-8K"));
+        EXPECT_EQ(features.mcuNames[features.mcuCount], nullptr);
+    }
+}
+
 TEST_P(Session, TheMemoryMapListsTheAreasInOrderWithTheirAccess) {
     ASSERT_EQ(Connect("QOR8-128K"), 0);
     std::array<di_mem_area_t, 6> areas{};
