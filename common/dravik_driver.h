@@ -39,6 +39,8 @@ static_assert(sizeof(probe_request_t) == 39 + sizeof(void*));
 static_assert(offsetof(probe_request_t, cdb) == 1 && offsetof(probe_request_t, direction) == 17);
 static_assert(offsetof(probe_request_t, data) == 18 && offsetof(probe_request_t, dataLength) == 18 + sizeof(void*));
 static_assert(offsetof(probe_request_t, senseLength) == 22 + sizeof(void*));
+static_assert(offsetof(probe_request_t, reserved) == 23 + sizeof(void*));
+static_assert(sizeof(void*) != 4 || sizeof(probe_request_t) == 43);
 
 extern "C" {
 

@@ -291,31 +291,40 @@ MENDO_API di_severity_t MENDO_CALL DiTraceSwitchOn(uint32_t);
 #define DI_ASSERT_AT(record, field, at) typedef char record##_##field##_at[offsetof(record, field) == (at) ? 1 : -1]
 
 DI_ASSERT_SIZE(di_addr_t, 12);
+DI_ASSERT_AT(di_addr_t, w0, 0);
 DI_ASSERT_AT(di_addr_t, w1, 4);
 DI_ASSERT_AT(di_addr_t, w2, 8);
 DI_ASSERT_SIZE(di_value_t, 12);
+DI_ASSERT_AT(di_value_t, bytes, 0);
 DI_ASSERT_AT(di_value_t, reserved, 8);
 DI_ASSERT_SIZE(di_bkpt_t, 32);
+DI_ASSERT_AT(di_bkpt_t, id, 0);
 DI_ASSERT_AT(di_bkpt_t, type, 4);
 DI_ASSERT_AT(di_bkpt_t, address, 8);
 DI_ASSERT_AT(di_bkpt_t, words, 20);
 DI_ASSERT_SIZE(di_extern_bkpt_t, 28);
+DI_ASSERT_AT(di_extern_bkpt_t, type, 0);
 DI_ASSERT_AT(di_extern_bkpt_t, words, 4);
 
 #if UINTPTR_MAX == 0xFFFFFFFFu
 DI_ASSERT_SIZE(di_mem_area_t, 24);
+DI_ASSERT_AT(di_mem_area_t, start, 0);
 DI_ASSERT_AT(di_mem_area_t, size, 12);
 DI_ASSERT_AT(di_mem_area_t, name, 16);
 DI_ASSERT_AT(di_mem_area_t, access, 20);
 DI_ASSERT_SIZE(di_mem_map_t, 8);
+DI_ASSERT_AT(di_mem_map_t, count, 0);
 DI_ASSERT_AT(di_mem_map_t, areas, 4);
 DI_ASSERT_SIZE(di_reg_map_entry_t, 12);
+DI_ASSERT_AT(di_reg_map_entry_t, name, 0);
 DI_ASSERT_AT(di_reg_map_entry_t, id, 4);
 DI_ASSERT_AT(di_reg_map_entry_t, known, 8);
 DI_ASSERT_SIZE(di_exec_status_t, 12);
+DI_ASSERT_AT(di_exec_status_t, cause, 0);
 DI_ASSERT_AT(di_exec_status_t, breakpointId, 4);
 DI_ASSERT_AT(di_exec_status_t, text, 8);
 DI_ASSERT_SIZE(di_features_t, 156);
+DI_ASSERT_AT(di_features_t, name, 0x00);
 DI_ASSERT_AT(di_features_t, version, 0x04);
 DI_ASSERT_AT(di_features_t, interfaceVersion, 0x08);
 DI_ASSERT_AT(di_features_t, mcuNames, 0x0C);
