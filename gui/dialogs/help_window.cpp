@@ -18,9 +18,9 @@ constexpr char kGuideFile[] = "user-guide.md";
 /// The one help window of the program, shown again by each command.
 QPointer<CHelpWindow> helpWindow;
 
-CHelpWindow* OpenGuide(QWidget* frame) {
+CHelpWindow* OpenGuide(QWidget* frame, const QString& guide) {
     if (!helpWindow) helpWindow = new CHelpWindow(frame);
-    if (!helpWindow->Load(CHelpWindow::GuidePath())) return nullptr;
+    if (!helpWindow->Load(guide)) return nullptr;
     return helpWindow;
 }
 
@@ -92,18 +92,18 @@ QString CHelpWindow::CurrentChapter() const {
     return item ? item->text() : QString();
 }
 
-void ShowHelpIndex(QWidget* frame) {
-    CHelpWindow* window = OpenGuide(frame);
+void ShowHelpIndex(QWidget* frame, const QString& guide) {
+    CHelpWindow* window = OpenGuide(frame, guide);
     if (!window) {
-        QMessageBox::information(frame, QString(), "Help file not found:" + CHelpWindow::GuidePath());
+        QMessageBox::information(frame, QString(), "Help file not found:" + guide);
         return;
     }
     window->ShowChapter("Contents");
     Raise(window);
 }
 
-void ShowUsingHelp(QWidget* frame) {
-    CHelpWindow* window = OpenGuide(frame);
+void ShowUsingHelp(QWidget* frame, const QString& guide) {
+    CHelpWindow* window = OpenGuide(frame, guide);
     if (!window || !window->ShowChapter(CHelpWindow::kFindingYourWay)) {
         QMessageBox::information(frame, QString(), "Help file on 'Using Help' not found!");
         return;

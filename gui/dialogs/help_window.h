@@ -32,9 +32,9 @@ private:
     QStringList texts_;
 };
 
-/// The Index command: the guide at its first chapter, or a message that names the missing file.
-void ShowHelpIndex(QWidget* frame);
+/// The Index command: the guide at its list of chapters, or a message that names the missing file.
+void ShowHelpIndex(QWidget* frame, const QString& guide = CHelpWindow::GuidePath());
 /// The Using Help command: the guide at the chapter on finding one's way, or a message.
-void ShowUsingHelp(QWidget* frame);
+void ShowUsingHelp(QWidget* frame, const QString& guide = CHelpWindow::GuidePath());
 
 }  // namespace kelmora::gui
