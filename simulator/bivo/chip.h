@@ -17,6 +17,8 @@ public:
     Chip(const ChipType& type, const Bench& bench);
 
     void SetResetPin(bool low);
+    /// Only the emulator drives the test pin. While it is high, the ENGI bytes can be programmed like options.
+    void SetTestPin(bool high) { memory_.SetTestMode(high); }
     void Enter();
     [[nodiscard]] bool ResetCommunication();
     [[nodiscard]] bool ResetSystem(Speed speed);

@@ -148,14 +148,16 @@ bool Memory::ProgramByte(uint32_t address, uint8_t value) {
 }
 
 bool Memory::ProgramOption(uint32_t address, uint8_t value) {
-    // ENGI bytes need the test mode, which the probe cannot enter.
-    if (Mode() != kOptionMode || !(Peek(kFlashStatus) & kEepromOpen) || kEngi.Holds(address)) return false;
+    // ENGI bytes need the test mode, which only the emulator can enter.
+    if (Mode() != kOptionMode || !(Peek(kFlashStatus) & kEepromOpen) || (kEngi.Holds(address) && !testMode_)) {
+        return false;
+    }
     if (address == stuckByte_) return true;
     if (address == kOptions.first && (options_[0] & ~value & kProtectionOption)) {
         std::ranges::fill(flash_, 0);
         eeprom_.fill(0);
     }
-    options_[address - kOptions.first] = value;
+    (kEngi.Holds(address) ? engi_[address - kEngi.first] : options_[address - kOptions.first]) = value;
     return true;
 }
 

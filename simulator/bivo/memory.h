@@ -23,6 +23,7 @@ public:
 
     /// Locks the memories and takes over the protection option.
     void Reset();
+    void SetTestMode(bool on) { testMode_ = on; }
 
     /// As the core sees it, without side effects.
     [[nodiscard]] uint8_t Peek(uint32_t address) const;
@@ -64,6 +65,7 @@ private:
     std::vector<uint8_t> block_;
     uint32_t blockAddress_ = 0;
     bool protected_ = false;
+    bool testMode_ = false;
 };
 
 }  // namespace kelmora::sim::bivo
