@@ -1,0 +1,96 @@
+// The emulator's USB link against a scripted USB library.
+#include <gmock/gmock.h>
+
+#include "debug-interface/link/ombrel/usb_link.h"
+#include "platform/library.h"
+#include "tests/mendo/layers/outcome.h"
+#include "tests/mendo/links/scripted_usb.h"
+#include "tests/support/scratch.h"
+
+namespace kelmora::test {
+namespace {
+
+using namespace mendo;
+using testing::ElementsAre;
+
+const std::string kScriptedUsb = platform::PathToText(ProductDir().parent_path() / "tests/scripted/ScriptedUSB.so");
+
+struct UsbLink : testing::Test {
+    UsbLink() {
+        library.Find<void(UsbScript*)>("FollowScript")(&script);
+        link.Configure(kScriptedUsb, {UsbIdentity{0x1209, 0x0001}, UsbIdentity{0x1209, 0x0002}});
+    }
+    void TearDown() override { ErrorRegistry().Clear(); }
+
+    UsbScript script;
+    platform::Library library{kScriptedUsb};
+    cCommSorbek link;
+};
+
+TEST_F(UsbLink, PutsTheRequestIntoTheSetupAndSendsADataStageFirst) {
+    ASSERT_EQ(Outcome(link.Open()), 0);
+    EXPECT_EQ(link.Generation(), 0);
+    uint8_t status = 0xFF;
+    EXPECT_EQ(Outcome(link.Transact(0, 3, &status, {Field::Byte(0xB7), Field::Word(0x0102), Field::Word(0x0003)})), 0);
+    EXPECT_EQ(status, 0);
+    const uint8_t data[] = {0xAA, 0xBB};
+    EXPECT_EQ(
+        Outcome(link.Transact(0, 1, &status, {Field::Byte(0xB6), Field::Word(2), Field::Word(1), Field::Bytes(data)})),
+        0);
+    EXPECT_EQ(Outcome(link.Transact(1, 4, nullptr, {Field::Byte(1), Field::Dword(0x10C01)})), 0);
+    EXPECT_THAT(script.calls,
+                ElementsAre("control c0 b7 0201 0300 3",                               // no data stage
+                            "control 40 b6 0200 0100 2", "control c0 b6 0200 0100 1",  // with one
+                            "bulk 02 5", "bulk 86 4"));
+}
+
+TEST_F(UsbLink, CountsFailedTransfersUntilItRefusesToSend) {
+    ASSERT_TRUE(link.Open());
+    script.answers = {{{0}, LIBUSB_ERROR_IO}, {{1, 2}}, {{}, LIBUSB_ERROR_TIMEOUT}};
+    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), 21005);
+    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), 21005);  // two bytes short
+    EXPECT_EQ(Outcome(link.Transact(1, 0, nullptr, {Field::Bytes(Bytes(8))})), 21004);
+    EXPECT_EQ(link.ConsecutiveErrors(), 3);
+    script.calls.clear();
+    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), 21003);
+    EXPECT_TRUE(script.calls.empty());
+}
+
+TEST_F(UsbLink, ResetsTheEndpointAndThePortAfterAFailure) {
+    ASSERT_TRUE(link.Open());
+    script.answers = {{{}, LIBUSB_ERROR_PIPE}};
+    EXPECT_EQ(Outcome(link.Transact(0, 1, nullptr, {Field::Byte(0xB1)})), 21005);
+    script.answers = {{}, {{}, LIBUSB_ERROR_PIPE}};
+    EXPECT_EQ(Outcome(link.Transact(1, 2, nullptr, {Field::Byte(1)})), 21005);
+    EXPECT_THAT(script.calls,
+                ElementsAre("control c0 b1 0000 0000 1", "clear 00", "reset", "bulk 02 1", "bulk 86 2", "clear 86"));
+}
+
+TEST_F(UsbLink, RefusesWhatDoesNotFit) {
+    const Bytes tooMany(5000);
+    EXPECT_EQ(Outcome(link.FormatRequest(0, {Field::Byte(0xB6), Field::Bytes(tooMany)})), 21009);
+    EXPECT_EQ(Outcome(link.FormatRequest(2, {Field::Byte(0)})), 21012);
+    EXPECT_EQ(Outcome(link.PostRequest(0)), 21002);  // nothing is open yet
+    ASSERT_TRUE(link.Open());
+    EXPECT_EQ(Outcome(link.GetMessage(1, 70000)), 21008);
+    uint32_t word = 0;
+    EXPECT_EQ(Outcome(link.Transact(0, 2, nullptr, {Field::Byte(0xB0)}) && link.ScanAnswer(0, {Slot::Dword(word)})),
+              21009);
+}
+
+TEST_F(UsbLink, RefusesADeviceWithoutItsTwoBulkEndpoints) {
+    script.endpoints = 3;
+    EXPECT_EQ(Outcome(link.Open()), 21011);
+    script.endpoints = 2;
+    EXPECT_EQ(Outcome(link.Open()), 0);
+}
+
+TEST(SorbekNames, NameKnownCodesAndShowOthersInHexadecimal) {
+    EXPECT_EQ(SorbekNames().GetCommandName(0xB7), "ReadSpi");
+    EXPECT_EQ(SorbekNames().GetCommandName(0xB5), "b5");
+    EXPECT_EQ(SorbekNames().GetAnswerName(0x12), "JTAG Err");
+    EXPECT_EQ(SorbekNames().GetAnswerName(0x7F), "7f");
+}
+
+}  // namespace
+}  // namespace kelmora::test
