@@ -50,8 +50,8 @@ private:
 };
 
 /// A value that could end its attribute goes in braces.
-std::string Attribute(const std::string& key, const std::string& value) {
-    if (value.find_first_of(";{}") == std::string::npos) return key + "=" + value + ";";
+std::string Attribute(const std::string& key, const std::string& value, bool braced = false) {
+    if (!braced && value.find_first_of(";{}") == std::string::npos) return key + "=" + value + ";";
     std::string quoted;
     for (const char c : value) quoted.append(c == '}' ? 2 : 1, c);
     return key + "={" + quoted + "};";
@@ -84,7 +84,8 @@ public:
         std::error_code ignored;
         if (!std::filesystem::is_regular_file(file, ignored)) throw DatabaseError("There is no such file");
         const std::string path = platform::PathToText(file);
-        const std::string attributes = Attribute("DRIVER", settings.odbcDriver) + Attribute("DBQ", path)
+        // A driver's name such as "X Driver (*.mdb)" holds characters that the connection syntax reserves.
+        const std::string attributes = Attribute("DRIVER", settings.odbcDriver, true) + Attribute("DBQ", path)
             + Attribute("Database", path) + "Exclusive=1;ReadOnly=1;" + Attribute("PWD", settings.databasePassword);
 
         environment_.Check(
