@@ -1,5 +1,6 @@
 #pragma once
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,10 @@ struct DebugLink {
     /// What the bench needs besides its chip, if anything.
     void (*prepare)(TestBench& bench) = nullptr;
 };
+
+inline void PrintTo(const DebugLink& link, std::ostream* out) {
+    *out << link.name;
+}
 
 /// Every session test runs over each of these.
 inline const DebugLink kDebugLinks[] = {

@@ -492,6 +492,54 @@ TEST_P(Session, AResetThatLeavesTheChipProtectedIsAFailure) {
     EXPECT_EQ(TakeErrorNumber(), 40301);
 }
 
+// Whatever driver command fails, a session whose every call succeeded has done what it was asked.
+TEST_P(Session, AFailedCommandIsNeverTakenForSuccess) {
+    bench.Set("BivoChip", "QOR8-32K");
+    std::filesystem::create_directories(bench.MemoryFile("QOR8-32K").parent_path());
+    Bytes flash(0x8000);
+    std::fill_n(flash.begin() + (kProgram - 0x8000), 8, kIncrementA);
+    std::ranges::copy(Bytes{kJump, kProgram >> 8, 0}, flash.begin() + (kProgram - 0x8000) + 8);
+    WriteBytes(bench.MemoryFile("QOR8-32K"), flash);
+
+    struct Outcome {
+        bool reported = true;
+        bool right = false;
+    };
+    const auto session = [] {
+        const di_value_t marker = di_make_value(0xA5);
+        di_bkpt_t breakpoint{};
+        di_exec_status_t status{};
+        di_value_t a{}, readBack{};
+        bool ok = Open() == DI_OK && DiMendoInitIO(nullptr) == DI_OK && DiMendoSetConfig("QOR8-32K") == DI_OK
+            && DiMemoryWrite(di_make_addr(0x200), &marker, 1) == DI_OK
+            && DiRegisterWrite(kPc, di_make_value(kProgram)) == DI_OK
+            && DiBreakpointSet(&breakpoint, DI_BREAKPOINT_EXECUTION, di_make_addr(kProgram + 5), 0, 0, 0) == DI_OK
+            && DiExecContinue() == DI_OK;
+        for (int polls = 0; ok && polls < 20 && status.cause == DI_CAUSE_NONE; ++polls)
+            ok = DiExecGetStatus(&status) == DI_OK;
+        ok = ok && DiRegisterRead(kA, &a) == DI_OK && DiMemoryRead(di_make_addr(0x200), &readBack, 1) == DI_OK;
+        const Outcome outcome{ok,
+                              status.cause == DI_CAUSE_BREAKPOINT && status.breakpointId == 0 && di_value_number(a) == 5
+                                  && readBack.bytes[7] == 0xA5};
+        DiBreakpointClearAll();
+        DiMendoClose(0);
+        TakeErrorNumber();
+        return outcome;
+    };
+
+    const uint64_t start = bench.Commands();
+    ASSERT_TRUE(session().right);
+    const uint64_t whole = bench.Commands() - start;
+    uint64_t noticed = 0;
+    for (uint64_t at = 1; at <= whole; ++at) {
+        bench.Set("FailAt", bench.Commands() + at);
+        const Outcome outcome = session();
+        EXPECT_TRUE(!outcome.reported || outcome.right) << "command " << at << " of " << whole;
+        noticed += !outcome.reported;
+    }
+    EXPECT_GE(noticed, whole / 2) << "of " << whole;
+}
+
 // The key file lies beside the library, so this loads a copy of it.
 TEST_P(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
     const ScratchFolder product;
