@@ -26,6 +26,10 @@ void CFlashDlg::AddSector(const QString& name, bool active) {
     sectorList_->addItem(item);
 }
 
+void CFlashDlg::SetChecked(int sector, bool active) {
+    sectorList_->item(sector)->setCheckState(active ? Qt::Checked : Qt::Unchecked);
+}
+
 bool CFlashDlg::IsChecked(int sector) const {
     return sectorList_->item(sector)->checkState() == Qt::Checked;
 }

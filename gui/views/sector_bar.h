@@ -15,6 +15,7 @@ public:
 
     void AddSector(const QString& name, bool active);
     [[nodiscard]] bool IsChecked(int sector) const;
+    void SetChecked(int sector, bool active);
 
 signals:
     void SectorToggled(int sector, bool active);

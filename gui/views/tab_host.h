@@ -28,6 +28,11 @@ public:
 
     /// A project with the secure flag is open, and was opened from its file.
     [[nodiscard]] virtual bool IsSecureMode() const = 0;
+    /// The tabs are being made; sector bars stay where they are meanwhile.
+    [[nodiscard]] virtual bool IsBuildingTabs() const = 0;
+
+    /// The one search dialog, shown for the current tab.
+    virtual void ShowSearchDialog() = 0;
 
 protected:
     ~TabHost() = default;

@@ -1,0 +1,81 @@
+#include "gui/app/umbrin_app.h"
+
+#include <QFont>
+#include <QMessageBox>
+#include <new>
+
+#include "engine/include/tessik60.h"
+#include "gui/frame/command_line.h"
+#include "gui/frame/main_frame.h"
+#include "gui/model/document.h"
+#include "platform/paths.h"
+#include "services/include/gostra60.h"
+
+namespace kelmora::gui {
+namespace {
+
+constexpr size_t kReserveSize = 102400;
+
+/// Taken when the program is loaded, so that the user can still be told and save his work when memory runs out.
+char* memoryReserve = new char[kReserveSize];
+
+void FreeReserve() {
+    delete[] std::exchange(memoryReserve, nullptr);
+}
+
+void OutOfMemory() {
+    // Without a handler the allocation fails as it would have without us.
+    if (CUmbrinApp::OnOutOfMemory() == 0) std::set_new_handler(nullptr);
+}
+
+}  // namespace
+
+CUmbrinApp::CUmbrinApp(int& argc, char** argv) : QApplication(argc, argv) {
+    std::set_new_handler(OutOfMemory);
+    setOrganizationName("Yarovent");
+    setApplicationName("Kelmora");
+}
+
+CUmbrinApp::~CUmbrinApp() {
+    document_.reset();
+    frame_.reset();
+    FreeReserve();
+}
+
+int CUmbrinApp::OnOutOfMemory() {
+    if (!memoryReserve) return 0;
+    FreeReserve();
+    QMessageBox::warning(nullptr, "Kelmora", "Memory allocation error, save your data and close application");
+    return 1;
+}
+
+std::string CUmbrinApp::CommandLineText() const {
+    return arguments().mid(1).join(' ').toStdString();
+}
+
+bool CUmbrinApp::InitInstance() {
+    const CommandLine line(CommandLineText());
+    for (const auto& [code, value] : line.progModes) ESetProgMode(code, value);
+    if (line.romMode) ESetRomDeviceMode(1);
+    if (line.pathWord) CSetPathWord(line.pathWord->c_str());
+
+    // The configuration files lie beside the program.
+    std::string folder = platform::PathToText(platform::ProductFolder());
+    if (!folder.empty()) {
+        if (folder.back() != '/' && folder.back() != '\\') folder += platform::Path::preferred_separator;
+        CSetWorkingDir(folder.c_str());
+    }
+
+    frame_ = std::make_unique<CMainFrame>();
+    document_ = std::make_unique<CUmbrinDoc>();
+    frame_->SetDocument(*document_);
+    document_->OnNewDocument();
+    if (!line.project.empty()) frame_->OpenProject(line.project);
+    if (line.romMode) document_->SetRomMode(true);
+    frame_->show();
+    frame_->UpdateAllViews();
+    frame_->RefreshDeviceStatus();
+    return true;
+}
+
+}  // namespace kelmora::gui
