@@ -26,25 +26,33 @@ constexpr size_t kLongestValue = 1023;
 
 constexpr OperationTexts kProgram{
     [](const char* area) { return Format("> Programming  %s area...", area); },
-    [](uint32_t start, uint32_t end, const char* area) { return Format("> Programming section [%X-%X] of %s area...", start, end, area); },
+    [](uint32_t start, uint32_t end, const char* area) {
+        return Format("> Programming section [%X-%X] of %s area...", start, end, area);
+    },
     [](const char* area) { return Format("< %s programming completed.", area); },
     [](const char* area) { return Format("< %s programming failed.", area); },
 };
 constexpr OperationTexts kVerify{
     [](const char* area) { return Format("> Verifying %s area...", area); },
-    [](uint32_t start, uint32_t end, const char* area) { return Format("> Verifying section [%X-%X] of %s area...", start, end, area); },
+    [](uint32_t start, uint32_t end, const char* area) {
+        return Format("> Verifying section [%X-%X] of %s area...", start, end, area);
+    },
     [](const char* area) { return Format("< %s successfully verified.", area); },
     [](const char* area) { return Format("< %s verifying failed.", area); },
 };
 constexpr OperationTexts kBlankCheck{
     [](const char* area) { return Format("> Blank checking %s area...", area); },
-    [](uint32_t start, uint32_t end, const char* area) { return Format("> Blank checking section [%X-%X] of %s area...", start, end, area); },
+    [](uint32_t start, uint32_t end, const char* area) {
+        return Format("> Blank checking section [%X-%X] of %s area...", start, end, area);
+    },
     [](const char* area) { return Format("< Blank checking %s area completed.", area); },
     [](const char* area) { return Format("< Blank checking %s area failed.", area); },
 };
 constexpr OperationTexts kErase{
     [](const char* area) { return Format("> Erasing sector %s ...", area); },
-    [](uint32_t start, uint32_t end, const char* area) { return Format("> Erasing section [%X-%X] of %s area...", start, end, area); },
+    [](uint32_t start, uint32_t end, const char* area) {
+        return Format("> Erasing section [%X-%X] of %s area...", start, end, area);
+    },
     [](const char* area) { return Format("< %s successfully erased and blank checked.", area); },
     [](const char* area) { return Format("< %s erasing failed.", area); },
 };
@@ -107,8 +115,8 @@ bool CAreaContext::Init(const std::string& tabSection, const std::string& areaNa
     const auto blank = RequiredNumber(section_, "BlankValue");
     if (!blank) return false;
     blankValue_ = static_cast<uint8_t>(*blank);
-    for (auto [key, range] : {std::pair{"ReadRange", &readRange_}, {"ProgRange", &progRange_},
-                              {"VerifRange", &verifRange_}}) {
+    for (auto [key, range] :
+         {std::pair{"ReadRange", &readRange_}, {"ProgRange", &progRange_}, {"VerifRange", &verifRange_}}) {
         const auto value = config::Value(config::kDeviceFile, section_, key, kLongestValue);
         *range = value ? static_cast<int>(ParseNumber(*value).value_or(0)) : 1;
     }
@@ -124,8 +132,8 @@ bool CAreaContext::Init(const std::string& tabSection, const std::string& areaNa
         if (!entry) continue;
         // The engine keeps only so many lines; editing past them would reach outside its image.
         if (map_.size() == kMostMapLines) {
-            ReportWarning("The map of the %s area has more than %zu lines; only the first %zu are used.",
-                          name_.c_str(), kMostMapLines, kMostMapLines);
+            ReportWarning("The map of the %s area has more than %zu lines; only the first %zu are used.", name_.c_str(),
+                          kMostMapLines, kMostMapLines);
             break;
         }
         map_.push_back(*entry);
@@ -239,7 +247,7 @@ void CAreaContext::SetState(bool modified, bool programmed, bool force) {
 bool CAreaContext::InImage(uint32_t address) {
     uint8_t* base = nullptr;
     return GetImage(base) && !map_.empty() && address >= map_.front().start && address <= lastMapAddress_
-           && address - map_.front().start < SpanSize();
+        && address - map_.front().start < SpanSize();
 }
 
 uint8_t CAreaContext::GetByte(uint32_t address) {
@@ -261,8 +269,10 @@ bool CAreaContext::RunOperation(uint32_t start, uint32_t end, const OperationTex
     const char* area = name_.c_str();
     ReportMessage("%s", (all ? texts.whole(area) : texts.section(start, end, area)).c_str());
     const bool ok = (all ? whole(id) : section(id, start, end)) != 0;
-    if (ok) ReportMessage("%s", texts.success(area).c_str());
-    else ReportError("%s", texts.failure(area).c_str());
+    if (ok)
+        ReportMessage("%s", texts.success(area).c_str());
+    else
+        ReportError("%s", texts.failure(area).c_str());
     return ok;
 }
 
@@ -346,13 +356,15 @@ bool CAreaContext::Search(std::span<const uint8_t> pattern, uint32_t from, uint3
     const uint64_t imageEnd = imageStart + SpanSize();  // One past the last byte of the image.
     if (pattern.size() > imageEnd - imageStart) return false;
     const uint64_t lastStart = imageEnd - pattern.size();  // A match may run past its line, never past the image.
-    auto line = std::ranges::find_if(map_, [&](const CSingleMap& each) { return each.start <= from && each.end >= from; });
+    auto line =
+        std::ranges::find_if(map_, [&](const CSingleMap& each) { return each.start <= from && each.end >= from; });
     for (; line != map_.end(); ++line) {
         const uint64_t first = std::max(from, line->start);
         const uint64_t last = std::min<uint64_t>(line->end, lastStart);
         if (first > last) continue;
         const uint8_t* end = image_ + last + pattern.size();
-        const uint8_t* match = std::search(static_cast<const uint8_t*>(image_) + first, end, pattern.data(), pattern.data() + pattern.size());
+        const uint8_t* match = std::search(static_cast<const uint8_t*>(image_) + first, end, pattern.data(),
+                                           pattern.data() + pattern.size());
         if (match != end) {
             found = static_cast<uint32_t>(match - image_);
             return true;

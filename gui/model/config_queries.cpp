@@ -39,9 +39,10 @@ std::optional<uint32_t> HexValue(const char* file, const std::string& section, c
     uint32_t number = 0;
     for (const char c : text) {
         if (!std::isxdigit(static_cast<unsigned char>(c))) break;
-        number = number * 16 + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
-                                                         ? c - '0'
-                                                         : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
+        number = number * 16
+            + static_cast<uint32_t>(std::isdigit(static_cast<unsigned char>(c))
+                                        ? c - '0'
+                                        : std::tolower(static_cast<unsigned char>(c)) - 'a' + 10);
     }
     return number;
 }
@@ -73,7 +74,8 @@ bool ListProtocols(const std::string& tool, StringList& out) {
 }
 
 bool ListDevices(const std::string& tool, const std::string& protocol, StringList& out) {
-    const auto lines = config::Section(config::kToolsFile, ProtocolSection(tool, protocol) + ".DEVICELIST", kLongestList);
+    const auto lines =
+        config::Section(config::kToolsFile, ProtocolSection(tool, protocol) + ".DEVICELIST", kLongestList);
     if (!lines) return lines.ReportFailure();
     for (const std::string& line : *lines) out.emplace_back(Trim(line));
     return true;
@@ -89,8 +91,10 @@ bool ListPorts(const std::string& tool, StringList& out) {
         name.clear();
     };
     for (const char c : *value) {
-        if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n') enter();
-        else name += c;
+        if (c == ',' || c == ' ' || c == '\t' || c == '\r' || c == '\n')
+            enter();
+        else
+            name += c;
     }
     enter();
     return true;
@@ -136,7 +140,7 @@ bool IsEraseAllAvailable(const std::string& device) {
 
 bool IsUnprotectable(const std::string& device) {
     return config::Value(config::kDeviceFile, DeviceSection(device, "Parameters"), "Unprotect", kLongestValue)
-           == std::optional<std::string>("1");
+        == std::optional<std::string>("1");
 }
 
 std::string DeviceSection(const std::string& device, const std::string& suffix) {
@@ -188,12 +192,12 @@ bool DefaultProtections(const std::string& device, Protections& out) {
 }
 
 int FindDeviceEntry(const StringList& entries, const std::string& wanted) {
-    const auto exact = std::ranges::find_if(entries, [&](const std::string& entry) {
-        return EqualsIgnoringCase(entry, wanted);
-    });
+    const auto exact =
+        std::ranges::find_if(entries, [&](const std::string& entry) { return EqualsIgnoringCase(entry, wanted); });
     if (exact != entries.end()) return static_cast<int>(exact - entries.begin());
     const auto prefix = std::ranges::find_if(entries, [&](const std::string& entry) {
-        return entry.size() >= wanted.size() && EqualsIgnoringCase(std::string_view(entry).substr(0, wanted.size()), wanted);
+        return entry.size() >= wanted.size()
+            && EqualsIgnoringCase(std::string_view(entry).substr(0, wanted.size()), wanted);
     });
     return prefix == entries.end() ? -1 : static_cast<int>(prefix - entries.begin());
 }

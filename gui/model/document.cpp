@@ -1,6 +1,7 @@
 #include "gui/model/document.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "gui/model/option_byte.h"
 #include "platform/files.h"
@@ -89,8 +90,11 @@ void CUmbrinDoc::ClearTabs() {
 
 void CUmbrinDoc::WriteLastSettings(CStrategyBase& strategy) {
     strategy.DeleteSection();
-    for (const auto& [key, value] : {std::pair{"PROTOCOL", &protocol_}, {"DEVICE", &device_},
-                                     {"Hardware", &hardware_}, {"Port", &port_}, {"CpuFreq", &cpuFrequency_}}) {
+    for (const auto& [key, value] : {std::pair{"PROTOCOL", &protocol_},
+                                     {"DEVICE", &device_},
+                                     {"Hardware", &hardware_},
+                                     {"Port", &port_},
+                                     {"CpuFreq", &cpuFrequency_}}) {
         strategy.WriteString(key, *value);
     }
     for (const ProtectionState& protection : protections_) {
@@ -111,6 +115,8 @@ void CUmbrinDoc::ReadProtections(CStrategyBase& strategy, const std::string& dev
 }
 
 void CUmbrinDoc::DeleteContents() {
+    // The first reset comes before anything was read: storing would wipe the profile with empty values.
+    if (std::exchange(firstReset_, false)) return;
     if (!projectOpen_ && storeConfiguration_) WriteLastSettings(*GetStrategy(kLastSettings));
     ClearTabs();
     DeleteAllAreas();
@@ -173,7 +179,7 @@ bool CUmbrinDoc::RunConnectionLoop(bool valid) {
             valid = false;
         } else if (!firstAttempt_ || valid) {
             valid = IsDeviceListed(hardware_, protocol_, device_) && IsProtocolListed(hardware_, protocol_)
-                    && ConnectHardware();
+                && ConnectHardware();
         }
         if (valid) break;
 
@@ -277,8 +283,11 @@ bool CUmbrinDoc::OnSaveDocument(const std::string& path) {
 
     CStrategyBase& strategy = *GetStrategy(kLastSettings);
     strategy.DeleteSection();
-    for (const auto& [key, value] : {std::pair{"PROTOCOL", &protocol_}, {"DEVICE", &device_},
-                                     {"Hardware", &hardware_}, {"Port", &port_}, {"CpuFreq", &cpuFrequency_}}) {
+    for (const auto& [key, value] : {std::pair{"PROTOCOL", &protocol_},
+                                     {"DEVICE", &device_},
+                                     {"Hardware", &hardware_},
+                                     {"Port", &port_},
+                                     {"CpuFreq", &cpuFrequency_}}) {
         if (!strategy.WriteString(key, *value)) return fail(true);
     }
     for (const ProtectionState& protection : protections_) {
@@ -312,32 +321,32 @@ bool CUmbrinDoc::DoFileSave() {
 
 bool CUmbrinDoc::IsModified() const {
     if (!projectOpen_) return false;
-    const bool filesModified = std::ranges::any_of(areas_, [](const auto& entry) {
-        return entry.second->GetFiles() && entry.second->GetFiles()->IsModified();
-    });
+    const bool filesModified = std::ranges::any_of(
+        areas_, [](const auto& entry) { return entry.second->GetFiles() && entry.second->GetFiles()->IsModified(); });
     return configurationChanged_ || filesModified || projectSettings_.IsDirty() || defaults_.IsDirty()
-           || (frame_ && frame_->AnyTabModified()) || modifiedFlag_;
+        || (frame_ && frame_->AnyTabModified()) || modifiedFlag_;
 }
 
 bool CUmbrinDoc::SaveModified() {
     bool answer = true;
     if (IsModified()) {
-        const auto choice = user_ ? user_->Ask(Format("Save changes to %s?", GetTitle().c_str()),
-                                               DocumentUser::Question::YesNoCancel)
-                                  : DocumentUser::Answer::No;
+        const auto choice = user_
+            ? user_->Ask(Format("Save changes to %s?", GetTitle().c_str()), DocumentUser::Question::YesNoCancel)
+            : DocumentUser::Answer::No;
         if (choice == DocumentUser::Answer::Cancel) answer = false;
         if (choice == DocumentUser::Answer::Yes) answer = DoFileSave();
     }
     if (answer && projectSettings_.IsSecureSerial() && IsModified()) {
         answer = user_
-                 && user_->Ask("secure mode and serial numbering are activated.\nLeaving the project without saving may "
-                               "cause several devices\nto be programmed with the same serial number!\n\nAre you sure "
-                               "that you want to leave project without saving? ",
-                               DocumentUser::Question::YesNoWarning)
-                        == DocumentUser::Answer::Yes;
+            && user_->Ask("secure mode and serial numbering are activated.\nLeaving the project without saving may "
+                          "cause several devices\nto be programmed with the same serial number!\n\nAre you sure "
+                          "that you want to leave project without saving? ",
+                          DocumentUser::Question::YesNoWarning)
+                == DocumentUser::Answer::Yes;
     }
     if (newProject_) {
-        if (platform::StampOf(platform::PathFromText(pathName_))) emit RecentProjectAdded(QString::fromStdString(pathName_));
+        if (platform::StampOf(platform::PathFromText(pathName_)))
+            emit RecentProjectAdded(QString::fromStdString(pathName_));
         newProject_ = false;
     }
     return answer;
@@ -401,8 +410,10 @@ std::vector<int> CUmbrinDoc::BuildAreas() {
 bool CUmbrinDoc::AddArea(std::unique_ptr<CArea> area, int& id) {
     if (!area || !area->GetContext() || !area->GetContext()->GetId(id)) return false;
     const auto existing = std::ranges::find(areas_, id, &decltype(areas_)::value_type::first);
-    if (existing != areas_.end()) existing->second = std::move(area);
-    else areas_.emplace_back(id, std::move(area));
+    if (existing != areas_.end())
+        existing->second = std::move(area);
+    else
+        areas_.emplace_back(id, std::move(area));
     loadedSinceBlank_.erase(id);
     return true;
 }

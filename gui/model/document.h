@@ -209,6 +209,7 @@ private:
     /// For each area key, the files loaded since its image was last made blank.
     std::map<int, std::vector<std::string>> loadedSinceBlank_;
     bool firstAttempt_ = true;
+    bool firstReset_ = true;
     /// A failed open must not leave its values in the profile.
     bool storeConfiguration_ = true;
     std::string comboHardware_;

@@ -16,8 +16,7 @@ std::string Trimmed(const std::string& text) {
 }
 
 HardwareChoice TrimmedChoice(HardwareChoice choice) {
-    for (std::string* text :
-         {&choice.hardware, &choice.port, &choice.protocol, &choice.device, &choice.cpuFrequency}) {
+    for (std::string* text : {&choice.hardware, &choice.port, &choice.protocol, &choice.device, &choice.cpuFrequency}) {
         *text = Trimmed(*text);
     }
     return choice;
@@ -29,7 +28,7 @@ bool CUmbrinDoc::ConnectHardware() {
     ramExecAvailable_ = gui::IsRamExecAvailable(hardware_, protocol_);
     eraseAllAvailable_ = gui::IsEraseAllAvailable(device_);
     connected_ = ESelectHard(hardware_.c_str(), protocol_.c_str(), demo_ ? 1 : 0) && ESelectPort(port_.c_str())
-                 && ESelectDevice(device_.c_str());
+        && ESelectDevice(device_.c_str());
     ApplyProtections();
     emit TitleChanged();
     if (!connected_) {
@@ -42,8 +41,10 @@ bool CUmbrinDoc::ConnectHardware() {
         const char* name = defaults_.GetFlagName(i).c_str();
         const bool on = defaults_.GetFlag(i);
         if (i != CDefaultSettings::kLogActivity) {
-            if (on) ReportMessage("%s is ON.", name);
-            else ReportMessage("%s is OFF", name);
+            if (on)
+                ReportMessage("%s is ON.", name);
+            else
+                ReportMessage("%s is OFF", name);
         } else if (on) {
             ReportWarning("%s is ON.", name);
             ReportWarning("%s is %s.", defaults_.GetStringName(CDefaultSettings::kLogFile).c_str(),
@@ -63,11 +64,11 @@ void CUmbrinDoc::SetProtections(const std::string& device, const Protections& gi
     const auto entryOf = [&](const std::string& name) {
         return std::ranges::find(given, name, &ProtectionState::name);
     };
-    const bool changed = given.size() != protections_.size()
-                         || std::ranges::any_of(protections_, [&](const ProtectionState& mine) {
-                                const auto entry = entryOf(mine.name);
-                                return entry == given.end() || entry->state != mine.state;
-                            });
+    const bool changed =
+        given.size() != protections_.size() || std::ranges::any_of(protections_, [&](const ProtectionState& mine) {
+            const auto entry = entryOf(mine.name);
+            return entry == given.end() || entry->state != mine.state;
+        });
     // Only ever set: an equal list says nothing about changes made before it.
     if (projectOpen_ && changed) configurationChanged_ = true;
 
@@ -97,7 +98,7 @@ void CUmbrinDoc::PushProtectionsToAreas() {
 
 bool CUmbrinDoc::ChangeHardwareConfiguration(const HardwareChoice& choice, bool keep) {
     const bool same = choice.hardware == hardware_ && choice.port == port_ && choice.protocol == protocol_
-                      && choice.device == device_ && choice.cpuFrequency == cpuFrequency_ && choice.demo == demo_;
+        && choice.device == device_ && choice.cpuFrequency == cpuFrequency_ && choice.demo == demo_;
     if (same) {
         SetProtections(choice.device, choice.protections);
         ApplyProtections();
@@ -153,7 +154,7 @@ void CUmbrinDoc::Configure(const HardwareChoice& chosen) {
     ECloseComm();
     const HardwareChoice choice = TrimmedChoice(chosen);
     const bool sameTexts = choice.hardware == hardware_ && choice.port == port_ && choice.protocol == protocol_
-                           && choice.device == device_ && choice.cpuFrequency == cpuFrequency_;
+        && choice.device == device_ && choice.cpuFrequency == cpuFrequency_;
     if (projectOpen_) {
         ChangeHardwareConfiguration(choice, true);
     } else if (!sameTexts || choice.demo != demo_) {
@@ -179,7 +180,7 @@ void CUmbrinDoc::ChangeDevice(const std::string& device) {
         if (!user_
             || user_->Ask("Warning, some project settings may be lost,  do you want to continue ?",
                           DocumentUser::Question::YesNo)
-                   != DocumentUser::Answer::Yes) {
+                != DocumentUser::Answer::Yes) {
             return;
         }
         ECloseComm();
@@ -214,7 +215,8 @@ bool CUmbrinDoc::EditProject() {
     edition.configuration = {hardware_, port_, protocol_, device_, cpuFrequency_, demo_, protections_};
     edition.projectOpen = projectOpen_;
     edition.logFile = defaults_.GetString(CDefaultSettings::kLogFile);
-    for (int i = 0; i < defaults_.GetFlagCount(); ++i) edition.flags.push_back({defaults_.GetFlagName(i), defaults_.GetFlag(i)});
+    for (int i = 0; i < defaults_.GetFlagCount(); ++i)
+        edition.flags.push_back({defaults_.GetFlagName(i), defaults_.GetFlag(i)});
     for (int i = 0; i < projectSettings_.GetFlagCount(); ++i) {
         edition.flags.push_back({projectSettings_.GetFlagName(i), projectSettings_.GetFlag(i),
                                  i != CPrjSettings::kUnlockBeforeCycle || gui::IsUnprotectable(device_)});
@@ -291,10 +293,12 @@ void CUmbrinDoc::OnPreferences() {
     if (!result) return;
     defaults_.SetString(CDefaultSettings::kLogFile, result->logFile);
     const int count = defaults_.GetFlagCount();
-    for (int i = 0; i < count && i < static_cast<int>(result->flags.size()); ++i) defaults_.SetFlag(i, result->flags[i].on);
+    for (int i = 0; i < count && i < static_cast<int>(result->flags.size()); ++i)
+        defaults_.SetFlag(i, result->flags[i].on);
     UpdateLogState(defaults_.GetFlag(CDefaultSettings::kLogActivity));
     if (projectOpen_) {
-        for (int i = 0; i < projectSettings_.GetFlagCount() && count + i < static_cast<int>(result->flags.size()); ++i) {
+        for (int i = 0; i < projectSettings_.GetFlagCount() && count + i < static_cast<int>(result->flags.size());
+             ++i) {
             projectSettings_.SetFlag(i, result->flags[count + i].on);
         }
         emit SecureModeEnded();
@@ -342,8 +346,8 @@ bool CUmbrinDoc::WriteSerialNumber(bool report) {
         }
     }
 
-    const uint64_t value =
-        (uint64_t{projectSettings_.GetInt(CPrjSettings::kHighBase)} << 32) | projectSettings_.GetInt(CPrjSettings::kLowBase);
+    const uint64_t value = (uint64_t{projectSettings_.GetInt(CPrjSettings::kHighBase)} << 32)
+        | projectSettings_.GetInt(CPrjSettings::kLowBase);
     const bool littleEndian = projectSettings_.GetInt(CPrjSettings::kLittleEndian) == 1;
     for (uint32_t i = 0; i < length; ++i) {
         const uint32_t byte = littleEndian ? i : length - 1 - i;
@@ -356,7 +360,7 @@ bool CUmbrinDoc::WriteSerialNumber(bool report) {
 void CUmbrinDoc::AdvanceSerialNumber() {
     const uint64_t value = ((uint64_t{projectSettings_.GetInt(CPrjSettings::kHighBase)} << 32)
                             | projectSettings_.GetInt(CPrjSettings::kLowBase))
-                           + projectSettings_.GetInt(CPrjSettings::kStep);
+        + projectSettings_.GetInt(CPrjSettings::kStep);
     projectSettings_.SetInt(CPrjSettings::kLowBase, static_cast<uint32_t>(value));
     projectSettings_.SetInt(CPrjSettings::kHighBase, static_cast<uint32_t>(value >> 32));
 }
@@ -385,9 +389,8 @@ void CUmbrinDoc::RunProductionCycle(const std::function<void()>& programAllTabs)
     const bool unlock = projectOpen_ && projectSettings_.GetFlag(CPrjSettings::kUnlockBeforeCycle);
     // In a project only the areas with a file are programmed. When there is none, the cycle programs nothing and
     // says so, and a number that could not be written matters to no device.
-    const bool anyTabRuns = std::ranges::any_of(areas_, [](const auto& entry) {
-        return entry.second->GetFiles() && entry.second->GetFiles()->GetCount() > 0;
-    });
+    const bool anyTabRuns = std::ranges::any_of(
+        areas_, [](const auto& entry) { return entry.second->GetFiles() && entry.second->GetFiles()->GetCount() > 0; });
     for (;;) {
         if (serial) {
             const bool written = WriteSerialNumber(anyTabRuns);
@@ -403,7 +406,8 @@ void CUmbrinDoc::RunProductionCycle(const std::function<void()>& programAllTabs)
             AdvanceSerialNumber();
             RefreshDeviceStatus();
         }
-        if (!prompt || !user_ || user_->Ask("Start a new cycle ?", DocumentUser::Question::YesNo) != DocumentUser::Answer::Yes) {
+        if (!prompt || !user_
+            || user_->Ask("Start a new cycle ?", DocumentUser::Question::YesNo) != DocumentUser::Answer::Yes) {
             return;
         }
     }

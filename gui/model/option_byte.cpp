@@ -112,8 +112,8 @@ void CBitField::InitSingleBit(int base, int offset) {
     placeholder_ = true;
 }
 
-bool COptionByte::Init(const std::string& areaSection, const std::string& name, COptionContext* owner,
-                       uint32_t address, uint8_t blank) {
+bool COptionByte::Init(const std::string& areaSection, const std::string& name, COptionContext* owner, uint32_t address,
+                       uint8_t blank) {
     owner_ = owner;
     address_ = address;
     fields_.clear();
@@ -168,8 +168,10 @@ bool COptionByte::Init(const std::string& areaSection, const std::string& name, 
         reserved->InitReserved(bit, value);
         fields_[bit] = std::move(reserved);
         bitNames_[bit] = Format("Bit %d", bit);
-        if (value) orMask_ = static_cast<uint8_t>(orMask_ | (1u << bit));
-        else andMask_ = static_cast<uint8_t>(andMask_ & ~(1u << bit));
+        if (value)
+            orMask_ = static_cast<uint8_t>(orMask_ | (1u << bit));
+        else
+            andMask_ = static_cast<uint8_t>(andMask_ & ~(1u << bit));
     }
     return true;
 }

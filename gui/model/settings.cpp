@@ -81,33 +81,33 @@ bool CSettings::LoadFrom(CStrategyBase* strategy) {
 
 CDefaultSettings::CDefaultSettings()
     : CSettings(
-          std::array{
-              FlagDefault{"Blank check before programming (when available)", false},
-              FlagDefault{"Verify after programming", true},
-              FlagDefault{"Clear memory before loading a file", true},
-              FlagDefault{"Erase device memory before programming (when available)", false},
-              FlagDefault{"Display a popup window when an error occurs", true},
-              FlagDefault{"Log activity", false},
-          },
-          std::span<const IntegerDefault>{}, std::array{TextDefault{"Log file", ""}}) {}
+        std::array{
+            FlagDefault{"Blank check before programming (when available)", false},
+            FlagDefault{"Verify after programming", true},
+            FlagDefault{"Clear memory before loading a file", true},
+            FlagDefault{"Erase device memory before programming (when available)", false},
+            FlagDefault{"Display a popup window when an error occurs", true},
+            FlagDefault{"Log activity", false},
+        },
+        std::span<const IntegerDefault>{}, std::array{TextDefault{"Log file", ""}}) {}
 
 CPrjSettings::CPrjSettings()
     : CSettings(
-          std::array{
-              FlagDefault{"Unlock protection before a programming cycle", false},
-              FlagDefault{"Prompt for new programming cycle", false},
-              FlagDefault{"Activate secure mode on next project loading", false},
-          },
-          std::array{
-              IntegerDefault{"Enable Serial", 0},
-              IntegerDefault{"Start addr", 0},
-              IntegerDefault{"Length", 0},
-              IntegerDefault{"High Base", 0},
-              IntegerDefault{"Low Base", 0},
-              IntegerDefault{"Step", 0},
-              IntegerDefault{"Little Endian", 0},
-          },
-          std::span<const TextDefault>{}) {}
+        std::array{
+            FlagDefault{"Unlock protection before a programming cycle", false},
+            FlagDefault{"Prompt for new programming cycle", false},
+            FlagDefault{"Activate secure mode on next project loading", false},
+        },
+        std::array{
+            IntegerDefault{"Enable Serial", 0},
+            IntegerDefault{"Start addr", 0},
+            IntegerDefault{"Length", 0},
+            IntegerDefault{"High Base", 0},
+            IntegerDefault{"Low Base", 0},
+            IntegerDefault{"Step", 0},
+            IntegerDefault{"Little Endian", 0},
+        },
+        std::span<const TextDefault>{}) {}
 
 void CPrjSettings::ClearFlags() {
     for (int i = 0; i < GetFlagCount(); ++i) ResetFlag(i, false);

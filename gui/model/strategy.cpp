@@ -63,9 +63,9 @@ bool CProfileStrategy::WriteString(const std::string& key, const std::string& va
         ok = Store(*file);
     }
     if (!ok) {
-        lastError_ = Format(" Write failed in %s for [%s] %s=%s\n", path_.c_str(), section_.c_str(), key.c_str(),
-                            value.c_str())
-                     + lastError_;
+        lastError_ =
+            Format(" Write failed in %s for [%s] %s=%s\n", path_.c_str(), section_.c_str(), key.c_str(), value.c_str())
+            + lastError_;
     }
     return ok;
 }
@@ -78,8 +78,10 @@ bool CProfileStrategy::ReadString(const std::string& key, const std::string& def
     if (ok) {
         const auto stored = file->Get(section_, key);
         value = stored.value_or(defaultText);
-        if (!stored) reason = file->HasSection(section_) ? "The key is missing." : "The section is missing.";
-        else if (stored->empty()) reason = "The value is empty.";
+        if (!stored)
+            reason = file->HasSection(section_) ? "The key is missing." : "The section is missing.";
+        else if (stored->empty())
+            reason = "The value is empty.";
     }
     if (value.size() > kLongestValue) value.resize(kLongestValue);
     if (!value.empty()) {
@@ -136,13 +138,23 @@ QSettings Store() {
     return QSettings(QSettings::NativeFormat, QSettings::UserScope, kOrganisation, kApplication);
 }
 
+/// Qt tells of a damaged file only to the first settings object that reads it, so the answer is kept.
+const std::string& FirstProblem() {
+    static const std::string problem = [] {
+        const QSettings settings = Store();
+        (void)settings.childGroups();  // The file is read when it is first needed.
+        if (settings.status() == QSettings::NoError) return std::string();
+        return Format("The settings file %s cannot be read; it is left as it is, and the program's settings are not "
+                      "stored.",
+                      settings.fileName().toStdString().c_str());
+    }();
+    return problem;
+}
+
 }  // namespace
 
 std::string Problem() {
-    const QSettings settings = Store();
-    if (settings.status() == QSettings::NoError) return {};
-    return Format("The settings file %s cannot be read; it is left as it is, and the program's settings are not stored.",
-                  settings.fileName().toStdString().c_str());
+    return FirstProblem();
 }
 
 std::string ReadText(const std::string& section, const std::string& key, const std::string& fallback) {
@@ -152,9 +164,9 @@ std::string ReadText(const std::string& section, const std::string& key, const s
 }
 
 bool WriteText(const std::string& section, const std::string& key, const std::string& value) {
-    QSettings settings = Store();
     // Writing would replace a damaged file with the little that could be read of it.
-    if (settings.status() != QSettings::NoError) return false;
+    if (!FirstProblem().empty()) return false;
+    QSettings settings = Store();
     settings.setValue(KeyPath(section, key), QString::fromStdString(value));
     settings.sync();
     return settings.status() == QSettings::NoError;

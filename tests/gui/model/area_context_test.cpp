@@ -1,0 +1,171 @@
+#include "gui/model/area_context.h"
+
+#include "gui/model/area_file_list.h"
+#include "tests/gui/model/model_fixture.h"
+
+namespace kelmora::gui {
+namespace {
+
+using testing::ElementsAre;
+using testing::HasSubstr;
+using namespace test;
+
+class Host : public AreaHost {
+public:
+    void RefreshDeviceStatus() override { ++refreshes; }
+    [[nodiscard]] bool IsBuildingTabs() const override { return building; }
+    int refreshes = 0;
+    bool building = false;
+};
+
+/// Two areas of one demo device: A's two lines join, B's do not.
+class AreaContextTest : public testing::Test {
+protected:
+    explicit AreaContextTest(const std::string& more = "")
+        : configuration(Area("A", "CFlashVw", "[0x8000-0x80FF]:Page0\n[0x8100-0x81FF]: Page1 ")
+                        + Area("B", "CDumpView", "[0x8000-0x80FF]:Page0\n[0x8200-0x82FF]") + more) {
+        EXPECT_TRUE(ESelectHard("Tool", "Wire", 1) && ESelectPort("USB") && ESelectDevice("Chip"));
+        received.Clear();
+    }
+
+    std::unique_ptr<CAreaContext> Context(const std::string& name) {
+        auto context = CreateAreaContext("CFlashVw", &host);
+        EXPECT_TRUE(context->Init("DEVICE.Chip.Tessik.Tab", name)) << name;
+        return context;
+    }
+
+    Configuration configuration;
+    MessageRecorder received;
+    Host host;
+};
+
+TEST_F(AreaContextTest, MapLinesGiveNamesAndRangesMustJoin) {
+    auto a = Context("A");
+    auto b = Context("B");
+    ASSERT_EQ(a->GetMap().size(), 2u);
+    EXPECT_EQ(a->GetMap()[1].name, "Page1");
+    EXPECT_EQ(b->GetMap()[1].name, "");
+    EXPECT_EQ(a->GetLastAddress(), 0x81FFu);
+
+    const struct {
+        uint32_t lo, hi;
+        bool inA, inB;
+    } cases[] = {
+        {0x80F0, 0x8110, true, false},  {0x7F00, 0x8010, false, false}, {0x8000, 0x80FF, true, true},
+        {0x8110, 0x80F0, false, false}, {0x8100, 0x8100, true, false},  {0x81F0, 0x8210, false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(a->IsValidRange(c.lo, c.hi), c.inA) << std::hex << c.lo << "-" << c.hi;
+        EXPECT_EQ(b->IsValidRange(c.lo, c.hi), c.inB) << std::hex << c.lo << "-" << c.hi;
+    }
+}
+
+TEST_F(AreaContextTest, BytesOutsideTheMapAreRefusedAndAnEditIsAModification) {
+    auto a = Context("A");
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_EQ(a->GetByte(0x8000), 0xFF);
+    EXPECT_FALSE(a->SetByte(0x8200, 1));
+    EXPECT_FALSE(a->SetByte(0x7FFF, 1));
+    EXPECT_THAT(received.errors, ElementsAre("Internal Error, invalid address", "Internal Error, invalid address"));
+
+    host.building = true;
+    EXPECT_TRUE(a->SetByte(0x81FF, 0x12));
+    EXPECT_FALSE(a->IsModified());
+    host.building = false;
+    EXPECT_TRUE(a->SetByte(0x8000, 0x34));
+    EXPECT_TRUE(a->IsModified());
+    EXPECT_EQ(a->GetByte(0x81FF), 0x12);
+}
+
+TEST_F(AreaContextTest, OperationsTellTheWholeAreaFromASection) {
+    auto a = Context("A");
+    auto& flash = dynamic_cast<CFlashContext&>(*a);
+    EXPECT_TRUE(a->Program(kWholeAreaStart, kWholeAreaEnd));
+    EXPECT_TRUE(a->Verify(0x8000, 0x80FF));
+    EXPECT_TRUE(flash.Erase(kWholeAreaStart, kWholeAreaEnd));
+    EXPECT_TRUE(flash.BlankCheck(0x8100, 0x81FF));
+    EXPECT_THAT(
+        received.messages,
+        testing::IsSupersetOf(
+            {"> Programming  A area...", "< A programming completed.", "> Verifying section [8000-80FF] of A area...",
+             "< A successfully verified.", "> Erasing sector A ...", "< A successfully erased and blank checked.",
+             "> Blank checking section [8100-81FF] of A area...", "< Blank checking A area completed."}));
+}
+
+TEST_F(AreaContextTest, ProgrammingEverySectionProgramsTheArea) {
+    auto a = Context("A");
+    a->SetByte(0x8000, 0);
+    EXPECT_TRUE(a->Program(0x8100, 0x81FF));
+    EXPECT_FALSE(a->IsProgrammed());
+    EXPECT_TRUE(a->Program(0x8000, 0x80FF));
+    EXPECT_TRUE(a->IsProgrammed());
+    a->SetByte(0x8000, 1);
+    EXPECT_FALSE(a->IsProgrammed());
+    EXPECT_TRUE(a->Program(0x8000, 0x80FF));
+    EXPECT_FALSE(a->IsProgrammed()) << "the other section was programmed before the edit";
+}
+
+TEST_F(AreaContextTest, LoadsAndSavesFilesAndSaysTheChecksum) {
+    auto a = Context("A");
+    const std::string file = configuration.Write("a.hex", HexFile(0x8100, {1, 2, 3}));
+    EXPECT_TRUE(a->SetByte(0x8000, 0));
+    EXPECT_TRUE(a->LoadFile(file));
+    EXPECT_FALSE(a->IsModified());
+    EXPECT_EQ(ImageBytes(*a, 0x8100, 0x8103), (Bytes{1, 2, 3, 0xFF}));
+    EXPECT_THAT(received.messages, testing::Contains("< File successfully loaded. File Checksum 0x6"));
+
+    const std::string broken = configuration.Write("b.hex", ":0100000001FE\n:0001FF\n");
+    EXPECT_FALSE(a->LoadFile(broken));
+    EXPECT_THAT(received.errors, testing::Contains("< File loading failed."));
+
+    EXPECT_TRUE(a->SaveFile(platform::PathToText(configuration / "out.hex")));
+    EXPECT_THAT(ReadText(configuration / "out.hex"), HasSubstr("010203"));
+}
+
+TEST_F(AreaContextTest, SearchRunsAcrossLinesButNeverPastTheImage) {
+    auto a = Context("A");
+    for (const auto& [address, value] : {std::pair{0x80FEu, 0xAA}, {0x80FFu, 0xBB}, {0x8100u, 0xCC}, {0x81FFu, 0xAA}}) {
+        a->SetByte(address, static_cast<uint8_t>(value));
+    }
+    const uint8_t across[] = {0xAA, 0xBB, 0xCC};
+    const uint8_t atTheEnd[] = {0xAA, 0xFF};
+    uint32_t found = 0;
+    EXPECT_TRUE(a->Search(across, 0x8000, found));
+    EXPECT_EQ(found, 0x80FEu);
+    EXPECT_FALSE(a->Search(across, 0x80FF, found));
+    EXPECT_FALSE(a->Search(atTheEnd, 0x8100, found));
+    EXPECT_FALSE(a->Search(across, 0x9000, found));
+}
+
+class DescriptionTest : public AreaContextTest {
+protected:
+    DescriptionTest()
+        : AreaContextTest(
+            Area(
+                "P", "CDumpView", "[0-15]",
+                Section("Protection", Section("RP", "NbAddr = 2\nAddr1 = 0x4\nAddr2 = 5") + Section("WP", "Addr1 = 1")))
+            + Area("Long", "CDumpView", Lines(600))) {}
+
+    static std::string Lines(int count) {
+        std::string lines;
+        for (int i = 0; i < count; ++i) lines += Format("[%d-%d]:L%d\n", i * 2, i * 2 + 1, i);
+        return lines;
+    }
+};
+
+TEST_F(DescriptionTest, AProtectionWithoutItsCountFailsTheArea) {
+    auto context = CreateAreaContext("CDumpView", &host);
+    EXPECT_FALSE(context->Init("DEVICE.Chip.Tessik.Tab", "P"));
+    EXPECT_THAT(received.warnings, ElementsAre(HasSubstr("NbAddr")));
+}
+
+TEST_F(DescriptionTest, AMapTakesNoMoreLinesThanTheEngine) {
+    auto context = Context("Long");
+    EXPECT_EQ(context->GetMap().size(), kMostMapLines);
+    EXPECT_THAT(received.warnings, ElementsAre(HasSubstr("more than 512 lines")));
+    EXPECT_TRUE(context->SetByte(1023, 1));
+    EXPECT_FALSE(context->SetByte(1024, 1));
+}
+
+}  // namespace
+}  // namespace kelmora::gui
