@@ -17,6 +17,8 @@ foreach(language C CXX)
         "-O1 -g1 -fsanitize=address,undefined,fuzzer-no-link -fno-sanitize-recover=all -fno-omit-frame-pointer \
 -D_GLIBCXX_ASSERTIONS -fsanitize-coverage-ignorelist=${PROJECT_SOURCE_DIR}/cmake/fuzz-ignored.txt")
 endforeach()
+# The fuzzer reads every library's counters after each run, so none may leave memory when it is unloaded.
+set(CMAKE_SHARED_LINKER_FLAGS_FUZZ "-Wl,-z,nodelete")
 
 include_directories(${PROJECT_SOURCE_DIR})
 add_compile_options(-Wall -Wextra -Wpedantic -Wshadow -Wconversion -Wformat=2 -Werror
