@@ -161,33 +161,35 @@ bool ListProtections(const std::string& areaSection, StringList& out) {
     return true;
 }
 
-bool AllProtectionNames(const std::string& device, StringList& out) {
-    out.clear();
+namespace {
+
+/// Calls `visit(section of the protection, its name)` for every protection of every area of the device, in order.
+template <typename Visit>
+void ForEachProtection(const std::string& device, Visit visit) {
     const std::string tabs = DeviceSection(device, "Tab");
     StringList areas;
     ListSection(tabs, areas);
     for (const std::string& area : areas) {
         StringList names;
         ListProtections(tabs + "." + area, names);
-        out.insert(out.end(), names.begin(), names.end());
+        for (const std::string& name : names) visit(tabs + "." + area + ".Protection." + name, name);
     }
+}
+
+}  // namespace
+
+bool AllProtectionNames(const std::string& device, StringList& out) {
+    out.clear();
+    ForEachProtection(device, [&](const std::string& /*section*/, const std::string& name) { out.push_back(name); });
     return true;
 }
 
 bool DefaultProtections(const std::string& device, Protections& out) {
     out.clear();
-    const std::string tabs = DeviceSection(device, "Tab");
-    StringList areas;
-    ListSection(tabs, areas);
-    for (const std::string& area : areas) {
-        StringList names;
-        ListProtections(tabs + "." + area, names);
-        for (const std::string& name : names) {
-            const bool off =
-                HexValue(config::kDeviceFile, tabs + "." + area + ".Protection." + name, "NotProtectedByDefault") == 1u;
-            out.push_back({name, off ? 0 : 1});
-        }
-    }
+    ForEachProtection(device, [&](const std::string& section, const std::string& name) {
+        const bool off = HexValue(config::kDeviceFile, section, "NotProtectedByDefault") == 1u;
+        out.push_back({name, off ? 0 : 1});
+    });
     return true;
 }
 

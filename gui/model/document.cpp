@@ -88,15 +88,17 @@ void CUmbrinDoc::ClearTabs() {
 
 // The configuration in the profile or the project.
 
+std::array<std::pair<const char*, const std::string*>, 5> CUmbrinDoc::ConfigurationKeys() const {
+    return {{{"PROTOCOL", &protocol_},
+             {"DEVICE", &device_},
+             {"Hardware", &hardware_},
+             {"Port", &port_},
+             {"CpuFreq", &cpuFrequency_}}};
+}
+
 void CUmbrinDoc::WriteLastSettings(CStrategyBase& strategy) {
     strategy.DeleteSection();
-    for (const auto& [key, value] : {std::pair{"PROTOCOL", &protocol_},
-                                     {"DEVICE", &device_},
-                                     {"Hardware", &hardware_},
-                                     {"Port", &port_},
-                                     {"CpuFreq", &cpuFrequency_}}) {
-        strategy.WriteString(key, *value);
-    }
+    for (const auto& [key, value] : ConfigurationKeys()) strategy.WriteString(key, *value);
     for (const ProtectionState& protection : protections_) {
         strategy.WriteString(protection.name, protection.state == 1 ? "1" : "0");
     }
@@ -188,13 +190,7 @@ bool CUmbrinDoc::RunConnectionLoop(bool valid) {
         const auto choice = user_ ? user_->ChooseConfiguration(preset, false) : std::nullopt;
         firstAttempt_ = false;
         if (!choice) return false;
-        hardware_ = Trimmed(choice->hardware);
-        device_ = Trimmed(choice->device);
-        protocol_ = Trimmed(choice->protocol);
-        port_ = Trimmed(choice->port);
-        cpuFrequency_ = Trimmed(choice->cpuFrequency);
-        demo_ = choice->demo;
-        SetProtections(device_, choice->protections);
+        TakeConfiguration(TrimmedChoice(*choice));
         warn = true;
     }
     firstAttempt_ = false;
@@ -283,11 +279,7 @@ bool CUmbrinDoc::OnSaveDocument(const std::string& path) {
 
     CStrategyBase& strategy = *GetStrategy(kLastSettings);
     strategy.DeleteSection();
-    for (const auto& [key, value] : {std::pair{"PROTOCOL", &protocol_},
-                                     {"DEVICE", &device_},
-                                     {"Hardware", &hardware_},
-                                     {"Port", &port_},
-                                     {"CpuFreq", &cpuFrequency_}}) {
+    for (const auto& [key, value] : ConfigurationKeys()) {
         if (!strategy.WriteString(key, *value)) return fail(true);
     }
     for (const ProtectionState& protection : protections_) {

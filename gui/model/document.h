@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -173,6 +174,10 @@ signals:
 
 private:
     bool NewDocument(bool storeConfiguration);
+    /// The texts, the demo choice and the protections of a configuration, as the document's own.
+    void TakeConfiguration(const HardwareChoice& choice);
+    /// The five texts of the configuration under their keys, in the order they are stored.
+    [[nodiscard]] std::array<std::pair<const char*, const std::string*>, 5> ConfigurationKeys() const;
     bool WriteSerialNumber(bool report);
     void WriteLastSettings(CStrategyBase& strategy);
     void ReadProtections(CStrategyBase& strategy, const std::string& device);

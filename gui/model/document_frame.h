@@ -48,6 +48,9 @@ struct HardwareChoice {
     Protections protections;
 };
 
+/// The same, without the blanks around its texts.
+[[nodiscard]] HardwareChoice TrimmedChoice(HardwareChoice choice);
+
 /// One check item of the properties page.
 struct CheckItem {
     std::string name;

@@ -9,20 +9,23 @@
 #include "services/messages.h"
 
 namespace kelmora::gui {
-namespace {
-
-std::string Trimmed(const std::string& text) {
-    return std::string(Trim(text));
-}
 
 HardwareChoice TrimmedChoice(HardwareChoice choice) {
     for (std::string* text : {&choice.hardware, &choice.port, &choice.protocol, &choice.device, &choice.cpuFrequency}) {
-        *text = Trimmed(*text);
+        *text = std::string(Trim(*text));
     }
     return choice;
 }
 
-}  // namespace
+void CUmbrinDoc::TakeConfiguration(const HardwareChoice& choice) {
+    hardware_ = choice.hardware;
+    port_ = choice.port;
+    protocol_ = choice.protocol;
+    device_ = choice.device;
+    cpuFrequency_ = choice.cpuFrequency;
+    demo_ = choice.demo;
+    SetProtections(device_, choice.protections);
+}
 
 bool CUmbrinDoc::ConnectHardware() {
     ramExecAvailable_ = gui::IsRamExecAvailable(hardware_, protocol_);
@@ -124,13 +127,7 @@ bool CUmbrinDoc::ChangeHardwareConfiguration(const HardwareChoice& choice, bool 
     const bool wasOpen = projectOpen_;
     DeleteContents();
     projectOpen_ = wasOpen;
-    hardware_ = choice.hardware;
-    port_ = choice.port;
-    protocol_ = choice.protocol;
-    device_ = choice.device;
-    cpuFrequency_ = choice.cpuFrequency;
-    demo_ = choice.demo;
-    SetProtections(device_, choice.protections);
+    TakeConfiguration(choice);
     ConnectHardware();
     BuildTabs();
     if (keepTabSettings) projectStrategy_.Abandon();
@@ -159,13 +156,7 @@ void CUmbrinDoc::Configure(const HardwareChoice& chosen) {
         ChangeHardwareConfiguration(choice, true);
     } else if (!sameTexts || choice.demo != demo_) {
         // A fresh document connects with the new configuration, which its reset stores in the profile first.
-        hardware_ = choice.hardware;
-        port_ = choice.port;
-        protocol_ = choice.protocol;
-        device_ = choice.device;
-        cpuFrequency_ = choice.cpuFrequency;
-        demo_ = choice.demo;
-        SetProtections(device_, choice.protections);
+        TakeConfiguration(choice);
         OnNewDocument();
     } else {
         ChangeHardwareConfiguration(choice, true);
