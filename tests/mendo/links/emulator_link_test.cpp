@@ -1,0 +1,255 @@
+// The emulator link against the simulated emulator.
+#include <filesystem>
+
+#include <gmock/gmock.h>
+
+#include "debug-interface/link/ombrel/ombrel_link.h"
+#include "tests/mendo/layers/outcome.h"
+#include "tests/mendo/links/debug_access.h"
+#include "tests/support/scratch.h"
+#include "tests/support/test_bench.h"
+#include "tests/support/test_host.h"
+
+namespace kelmora::test {
+namespace {
+
+using namespace mendo;
+namespace fs = std::filesystem;
+
+Path TestNetlist(std::string_view name) {
+    return ProductDir().parent_path() / "tests/netlists" / name;
+}
+
+/// A product folder of its own, whose settings and netlists a test may change.
+class ProductCopy : public ScratchFolder {
+public:
+    ProductCopy() { fs::copy(ProductDir() / "config", *this / "config", fs::copy_options::recursive); }
+
+    void SetUsbLibrary(std::string_view name) const {
+        std::string settings = ReadText(*this / "config/mendo.cnf");
+        const size_t at = settings.find("UsbLibrary");
+        settings.replace(at, settings.find('\n', at) - at, "UsbLibrary = " + std::string(name));
+        WriteText(*this / "config/mendo.cnf", settings);
+    }
+
+    void UseNetlist(std::string_view name, std::string_view as = "bivo_icc_kt605_2s60.bin") const {
+        fs::copy_file(TestNetlist(name), *this / "config" / as, fs::copy_options::overwrite_existing);
+    }
+};
+
+struct EmulatorLink : testing::Test {
+    EmulatorLink() { bench.Set("BivoChip", "QOR8-32K"); }
+    void TearDown() override { ErrorRegistry().Clear(); }
+
+    bool Open(std::string_view configuration = "") { return link.InitHard(configuration, product.Folder(), 0); }
+    bool Enter() { return link.Reset(ResetMode::Entry) && OpenDebugAccess(link); }
+
+    /// The driver commands of a whole session, which the bench counts once the emulator is closed.
+    uint64_t CommandsOf(const std::function<void()>& work) {
+        const uint64_t before = bench.Commands();
+        EXPECT_TRUE(Open() && Enter());
+        work();
+        link.CloseHard();
+        return bench.Commands() - before;
+    }
+
+    ScratchHome home;
+    TestBench bench;
+    PolledClock clock;
+    ProductCopy product;
+    bool cancel = false;
+    cBivoOmbrel link{[this] { return cancel; }};
+};
+
+TEST_F(EmulatorLink, BringsTheEmulatorUpAndCarriesMemoryTraffic) {
+    ASSERT_EQ(Outcome(Open()), 0);
+    EXPECT_THAT(link.GetHardInfo(), testing::StartsWith("FX2 Firmware 1.04\nOmbrel 0x"));
+    EXPECT_THAT(link.GetHardInfo(), testing::HasSubstr("MEB FPGA 2S60\n"));
+    EXPECT_THAT(link.GetHardInfo(), testing::HasSubstr("MEB FPGA revision 0x"));
+    ASSERT_EQ(Outcome(Enter()), 0);
+
+    const Bytes written = RandomBytes(600);
+    Bytes read(600);
+    ASSERT_EQ(Outcome(link.MemoryWrite(kRam, written)), 0);
+    ASSERT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
+    EXPECT_EQ(read, written);
+    EXPECT_EQ(Outcome(link.Reset(static_cast<ResetMode>(8))), 30005);
+}
+
+TEST_F(EmulatorLink, MovesMemoryInCommandsOf255Bytes) {
+    Bytes data(600);
+    const uint64_t bare = CommandsOf([] {});
+    const uint64_t one = CommandsOf([&] { EXPECT_TRUE(link.MemoryRead(kRam, std::span(data).first(1))); }) - bare;
+    const uint64_t full = CommandsOf([&] { EXPECT_TRUE(link.MemoryRead(kRam, std::span(data).first(255))); }) - bare;
+    const uint64_t three = CommandsOf([&] { EXPECT_TRUE(link.MemoryRead(kRam, data)); }) - bare;
+    EXPECT_GT(one, 0u);
+    EXPECT_EQ(full, one);
+    EXPECT_EQ(three, 3 * one);
+}
+
+struct Refusal {
+    const char* key;
+    const char* value;
+    int error;
+};
+
+TEST_F(EmulatorLink, RefusesEmulatorsItCannotDriveAndSaysWhy) {
+    const Refusal refusals[] = {
+        {"Ombrels", "0", 21002},  // "No Ombrel connected"
+        {"OmbrelEndpoints", "4", 21011},
+        {"UsbFault", "open", 21013},
+        {"OmbrelGeneration", "2", 30002},  // the controller runs on the first generation only
+        {"OmbrelFirmware", "0.8", 11212},
+        {"OmbrelBootcode", "0.9", 11211},
+        {"OmbrelOldestMendo", "0.6", 11009},  // the firmware wants a newer library
+        {"OmbrelFpga", "0x12345678", 30002},
+        {"OmbrelChain", "TEB TEB-FPGA TEB TEB-FPGA TEB TEB-FPGA", 11209},
+        {"OmbrelChain", "TEB TEB-FPGA PEB-FPGA", 11209},  // five devices, but no PEB
+        {"TebConnected", "0", 11210},
+        {"HostIntVersion", "4", 11102},
+    };
+    for (const auto& [key, value, error] : refusals) {
+        SCOPED_TRACE(std::string(key) + " = " + value);
+        bench.Set(key, value);
+        if (std::string_view(key) == "TebConnected") bench.Set("OmbrelChain", "TEB TEB-FPGA");
+        EXPECT_EQ(Outcome(Open()), error);
+        link.CloseHard();
+        bench.Unset(key);
+        bench.Unset("OmbrelChain");
+    }
+    ASSERT_EQ(Outcome(Open()), 0);  // and nothing of it lingers
+}
+
+TEST_F(EmulatorLink, DetectsTheBoardStack) {
+    struct Stack {
+        const char* chain;
+        bool teb, tebFpga, peb, pebFpga;
+    };
+    const Stack stacks[] = {
+        {"", false, false, false, false},
+        {"TEB", true, false, false, false},
+        {"TEB TEB-FPGA", true, true, false, false},
+        {"TEB PEB TEB-FPGA PEB-FPGA", true, true, true, true},
+    };
+    cOmbrel& emulator = link.Emulator();
+    for (const Stack& stack : stacks) {
+        SCOPED_TRACE(stack.chain);
+        bench.Set("OmbrelChain", stack.chain);
+        bench.Set("OmbrelAdapter", "0x21");
+        EmulatorConf conf;
+        ASSERT_TRUE(Open());
+        ASSERT_EQ(Outcome(emulator.GetEmulatorConf(conf)), 0);
+        EXPECT_EQ(conf.meb.fpgaIdcode, 0x120930DDu);
+        EXPECT_EQ(conf.teb.idcode != EmulatorConf::kNoId, stack.teb);
+        EXPECT_EQ(conf.teb.fpgaIdcode != EmulatorConf::kNoId, stack.tebFpga);
+        EXPECT_EQ(conf.peb.idcode != EmulatorConf::kNoId, stack.peb);
+        EXPECT_EQ(conf.peb.fpgaIdcode != EmulatorConf::kNoId, stack.pebFpga);
+        EXPECT_EQ(conf.adapterId, stack.teb ? 0x21 : EmulatorConf::kNone);
+        link.CloseHard();
+    }
+    // Without an adapter the TEB's I2C read is refused, which only means that there is none.
+    bench.Set("OmbrelChain", "TEB");
+    bench.Unset("OmbrelAdapter");
+    EmulatorConf conf;
+    ASSERT_TRUE(Open());
+    EXPECT_EQ(Outcome(emulator.GetEmulatorConf(conf)), 0);
+    EXPECT_EQ(conf.adapterId, EmulatorConf::kNone);
+}
+
+TEST_F(EmulatorLink, SecondGenerationPassesTheVersionCheckAtOne) {
+    bench.Set("OmbrelGeneration", "2");
+    bench.Set("OmbrelFirmware", "1.0");
+    bench.Set("OmbrelBootcode", "1.0");
+    cOmbrel& emulator = link.Emulator();
+    emulator.Configure(ReadSettings(product.Folder()));
+    ASSERT_TRUE(emulator.OpenComm());
+    EXPECT_EQ(emulator.Generation(), 1);
+    MonitorVersions versions;
+    EXPECT_EQ(Outcome(emulator.CheckMonitorCompatibility(0, 5, versions)), 0);
+    EXPECT_EQ(versions.firmwareMajor, 1);
+    EXPECT_EQ(versions.bootcodeMajor, 1);
+}
+
+TEST_F(EmulatorLink, LoadsOnlyAWholeCorrectlyDecipheredNetlist) {
+    struct Case {
+        const char* netlist;
+        int error;
+    };
+    const Case cases[] = {
+        {"plain.bin", 0},         {"enciphered.bin", 0}, {"wrong_key.bin", 11202}, {"wrong_fpga.bin", 11202},
+        {"truncated.bin", 11201}, {"tiny.bin", 11202},   {"bad_mode.bin", 11203},  {"empty.bin", 11206},
+    };
+    for (const auto& [netlist, error] : cases) {
+        SCOPED_TRACE(netlist);
+        product.UseNetlist(netlist);
+        EXPECT_EQ(Outcome(Open()), error);
+        if (error == 0) {
+            EXPECT_EQ(Outcome(Enter()), 0);
+        }
+        link.CloseHard();
+    }
+    fs::remove(product / "config/bivo_icc_kt605_2s60.bin");
+    EXPECT_EQ(Outcome(Open()), 11205);
+}
+
+TEST_F(EmulatorLink, ChoosesTheNetlistAndTimingByConfiguration) {
+    ASSERT_EQ(Outcome(Open("Zv79_EMULATOR BivoFreq_10")), 0);
+    EXPECT_EQ(link.NetlistPath().filename(), "proto_with_host_int_kt605_2s60.bin");
+    EXPECT_EQ(link.StoredWidth(), 128);
+    link.CloseHard();
+
+    bench.Set("OmbrelFpga", "2S90");
+    EXPECT_EQ(Outcome(Open("QOR8S-8K-BIVO_EMU")), 11205);  // no such netlist for that FPGA
+}
+
+TEST_F(EmulatorLink, CalibratesTheLineToTheTargetsClock) {
+    for (const int megahertz : {16, 10, 8}) {
+        SCOPED_TRACE(megahertz);
+        bench.Set("BivoClock", megahertz);
+        ASSERT_TRUE(Open());
+        ASSERT_EQ(Outcome(Enter()), 0);
+        EXPECT_EQ(link.StoredWidth(), 1280 / megahertz);
+        Bytes data(16);
+        EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 0);
+        link.CloseHard();
+    }
+}
+
+TEST_F(EmulatorLink, RecoversFromAFailedTransfer) {
+    const Bytes written = RandomBytes(300);
+    const uint64_t bare = CommandsOf([] {});
+    const uint64_t writing = CommandsOf([&] { EXPECT_TRUE(link.MemoryWrite(kRam, written)); }) - bare;
+    for (uint64_t at = 1; at <= 8; ++at) {
+        SCOPED_TRACE(at);
+        bench.Set("FailAt", bench.Commands() + bare + writing + at);
+        ASSERT_TRUE(Open() && Enter() && link.MemoryWrite(kRam, written));
+        Bytes read(300);
+        EXPECT_FALSE(link.MemoryRead(kRam, read));
+        ErrorRegistry().Clear();
+        EXPECT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
+        EXPECT_EQ(read, written);
+        link.CloseHard();
+    }
+}
+
+TEST_F(EmulatorLink, StopsACommandThatTheUserCancels) {
+    bench.Set("BivoBusyPolls", 100);
+    ASSERT_TRUE(Open() && Enter());
+    Bytes data(16);
+    cancel = true;
+    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 30008);
+    cancel = false;
+    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 0);
+}
+
+TEST_F(EmulatorLink, ReportsNoEmulatorThroughTheSystemsUsbLibrary) {
+#ifdef _WIN32
+    GTEST_SKIP() << "The system has no USB library of this name.";
+#endif
+    product.SetUsbLibrary("libusb-1.0.so.0");
+    EXPECT_FALSE(Open());
+    EXPECT_THAT(TextOf(ErrorRegistry().Message()), testing::EndsWith(": No Ombrel connected"));
+}
+
+}  // namespace
+}  // namespace kelmora::test
