@@ -111,6 +111,8 @@ void Chip::WriteRunControl(uint8_t value) {
     if (value & kFlush) core_.Flush();
     if (Stalled() && !wasStalled) Stall();
     if (!Stalled() && wasStalled) Release((value & kCallMonitor) != 0);
+    // A released core runs at once: what is written after the release comes too late for these instructions.
+    if (!Stalled()) Run();
 }
 
 void Chip::Reset() {
