@@ -27,6 +27,8 @@ inline void PrintTo(const DebugLink& link, std::ostream* out) {
 /// Every session test runs over each of these.
 inline const DebugLink kDebugLinks[] = {
     {.name = "Dravik", .options = {"-dravik3"}, .drivers = {"DravikUSBDriver.so"}},
+    {.name = "Ombrel", .options = {}, .drivers = {"OmbrelUSB.so"}},
+    {.name = "RLink", .options = {"-rlink"}, .drivers = {"BIVO_API.so"}},
 };
 
 }  // namespace kelmora::test
