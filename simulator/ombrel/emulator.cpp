@@ -83,7 +83,10 @@ Emulator::Emulator()
 
 int Emulator::Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, uint8_t* data,
                       uint16_t length) {
-    if (!bench_.ServeCommand()) return LIBUSB_ERROR_IO;
+    if (!bench_.ServeCommand()) {
+        if (requestType & kToHost) pending_.reset();
+        return LIBUSB_ERROR_IO;
+    }
     if ((requestType & kTypeAndRecipient) != kVendorRequest || (length != 0 && !data)) return LIBUSB_ERROR_PIPE;
 
     const Setup setup{request, Swapped(value), Swapped(index)};
@@ -101,7 +104,10 @@ int Emulator::Control(uint8_t requestType, uint8_t request, uint16_t value, uint
 
 int Emulator::Bulk(uint8_t endpoint, uint8_t* data, int length, int* transferred) {
     *transferred = 0;
-    if (!bench_.ServeCommand()) return LIBUSB_ERROR_IO;
+    if (!bench_.ServeCommand()) {
+        if (endpoint == kBulkIn && !answers_.empty()) answers_.pop_front();  // The answer it carried is lost.
+        return LIBUSB_ERROR_IO;
+    }
     if (length < 0 || (length != 0 && !data)) return LIBUSB_ERROR_INVALID_PARAM;
     const auto bytes = std::span(data, static_cast<size_t>(length));
 
@@ -125,6 +131,10 @@ int Emulator::Bulk(uint8_t endpoint, uint8_t* data, int length, int* transferred
     const bool overflow = !answer.empty() && bytes.size() % kPacketSize != 0;
     if (answer.empty() || overflow) answers_.pop_front();
     return overflow ? LIBUSB_ERROR_OVERFLOW : 0;
+}
+
+void Emulator::ClearHalt(uint8_t endpoint) {
+    if (endpoint == kBulkIn) answers_.clear();
 }
 
 void Emulator::ResetPort() {

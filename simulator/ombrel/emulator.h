@@ -37,6 +37,8 @@ public:
 
     int Control(uint8_t requestType, uint8_t request, uint16_t value, uint16_t index, uint8_t* data, uint16_t length);
     int Bulk(uint8_t endpoint, uint8_t* data, int length, int* transferred);
+    /// Resetting the IN endpoint flushes the answers that wait in it.
+    void ClearHalt(uint8_t endpoint);
     /// A bus reset: transfers in flight are lost; the firmware and the FPGA go on.
     void ResetPort();
 

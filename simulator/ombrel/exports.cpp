@@ -274,8 +274,10 @@ OMBREL_USB_API int LIBUSB_CALL libusb_bulk_transfer(libusb_device_handle* handle
     return result;
 }
 
-OMBREL_USB_API int LIBUSB_CALL libusb_clear_halt(libusb_device_handle* handle, unsigned char /*endpoint*/) {
-    return handle ? LIBUSB_SUCCESS : LIBUSB_ERROR_INVALID_PARAM;
+OMBREL_USB_API int LIBUSB_CALL libusb_clear_halt(libusb_device_handle* handle, unsigned char endpoint) {
+    if (!handle) return LIBUSB_ERROR_INVALID_PARAM;
+    handle->emulator->ClearHalt(endpoint);
+    return LIBUSB_SUCCESS;
 }
 
 OMBREL_USB_API int LIBUSB_CALL libusb_reset_device(libusb_device_handle* handle) {

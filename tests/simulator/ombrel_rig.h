@@ -71,6 +71,8 @@ protected:
     static Path Netlists() { return ProductDir() / ".." / "tests" / "netlists"; }
     static Path Shipped(std::string_view name) { return ProductDir() / "config" / name; }
 
+    [[nodiscard]] libusb_device_handle* Handle() const { return handle_; }
+
     TestBench bench;
     int hostInterface = 3;
 

@@ -291,5 +291,22 @@ TEST_F(Ombrel, FailsTheTransfersThatTheBenchSays) {
     EXPECT_EQ(bench.Commands(), 5U);
 }
 
+TEST_F(Ombrel, LosesTheAnswerOfAFailedTransfer) {
+    Open();
+    BringUp(Netlists() / "plain.bin");
+    Close();
+    const uint64_t bringUp = bench.Commands();
+    bench.Set("FailAt", 2 * bringUp + 2);
+    Open();
+    BringUp(Netlists() / "plain.bin");
+    ASSERT_TRUE(Send({4, 2, 0, 1, 0x0C, 0x00, 0, 0, 0, 1}));
+    EXPECT_FALSE(Receive(6));
+    EXPECT_EQ(Word(0x3800), 3) << "not the controller's version, which the failed transfer carried";
+
+    ASSERT_TRUE(Send({4, 2, 0, 1, 0x0C, 0x00, 0, 0, 0, 1}));
+    Bind<decltype(libusb_clear_halt)>("libusb_clear_halt")(Handle(), kBulkIn);
+    EXPECT_EQ(Word(0x3800), 3) << "resetting the endpoint flushes it";
+}
+
 }  // namespace
 }  // namespace kelmora::test
