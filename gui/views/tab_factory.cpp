@@ -4,6 +4,7 @@
 
 #include "gui/model/option_byte.h"
 #include "gui/views/device_views.h"
+#include "gui/views/option_view.h"
 
 namespace kelmora::gui {
 namespace {
@@ -31,6 +32,7 @@ constexpr ViewClass kViewClasses[] = {
     {"CFlashVw", Make<CFlashVw>, Is<CFlashContext>},
     {"CEpromVw", Make<CEpromVw>, Is<CEpromContext>},
     {"CSectorFlashVw", Make<CSectorFlashVw>, Is<CFlashContext>},
+    {"COptionView", Make<COptionView>, Is<COptionContext>},
 };
 
 }  // namespace
