@@ -120,6 +120,16 @@ TEST_F(EmulatorLink, RefusesEmulatorsItCannotDriveAndSaysWhy) {
     ASSERT_EQ(Outcome(Open()), 0);  // and nothing of it lingers
 }
 
+TEST_F(EmulatorLink, AnEntryThatTheChipDoesNotAcknowledgeFails) {
+    bench.Set("Voltage", "1.2");
+    ASSERT_EQ(Outcome(Open()), 0);
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), 30006);
+    link.CloseHard();
+    bench.Unset("Voltage");
+    ASSERT_EQ(Outcome(Open()), 0);
+    EXPECT_EQ(Outcome(Enter()), 0);
+}
+
 TEST_F(EmulatorLink, DetectsTheBoardStack) {
     struct Stack {
         const char* chain;
