@@ -1,6 +1,7 @@
 #include "gui/model/document.h"
 
 #include "gui/model/option_byte.h"
+#include "services/messages.h"
 #include "tests/gui/model/model_fixture.h"
 #include "tests/support/full_disk.h"
 
@@ -305,6 +306,59 @@ TEST_F(DocumentTest, EditingTheProjectTakesItsDemoChoice) {
     };
     EXPECT_TRUE(document.EditProject());
     EXPECT_TRUE(document.IsDemo());
+}
+
+TEST_F(DocumentTest, TheProjectSheetSetsNumberingFilesAndFlags) {
+    Start(false);
+    ASSERT_TRUE(document.OpenProject(Project("p.kmj")));
+    const std::string file = Hex("a.hex", 0x1000, {0x11});
+    user.editProject = [&](ProjectEdition edition) {
+        EXPECT_THAT(edition.flags, testing::SizeIs(9));
+        EXPECT_FALSE(edition.flags[6].enabled) << "the device cannot be unprotected";
+        edition.serial = {true, 0x40, 2, 0x100000002u, 3, true};
+        edition.flags[7].on = true;
+        for (AreaFilesPage& page : edition.filePages) {
+            if (page.title == "DATA") page.files.Add(file, "");
+        }
+        return std::optional(edition);
+    };
+    EXPECT_TRUE(document.EditProject());
+    const CPrjSettings& settings = document.ProjectSettings();
+    EXPECT_EQ(settings.GetInt(CPrjSettings::kHighBase), 1u);
+    EXPECT_EQ(settings.GetInt(CPrjSettings::kLowBase), 2u);
+    EXPECT_EQ(settings.GetInt(CPrjSettings::kLittleEndian), 1u);
+    EXPECT_TRUE(settings.GetFlag(CPrjSettings::kPromptForNewCycle));
+    EXPECT_EQ(Context("DATA").GetByte(0x1000), 0x11);
+    EXPECT_EQ(Files("DATA").TagOf(file), "0x11");
+    EXPECT_TRUE(document.IsModified());
+}
+
+TEST_F(DocumentTest, ConfirmedPreferencesSwitchTheLogAndEndSecureMode) {
+    Start();
+    ASSERT_TRUE(document.OpenProject(Project("p.kmj", "Activate secure mode on next project loading=1\n")));
+    int ended = 0;
+    QObject::connect(&document, &CUmbrinDoc::SecureModeEnded, [&] { ++ended; });
+    const std::string log = platform::PathToText(configuration / "activity.log");
+    user.editPreferences = [&](Preferences preferences) {
+        EXPECT_THAT(preferences.flags, testing::SizeIs(9));
+        preferences.logFile = log;
+        preferences.flags[CDefaultSettings::kLogActivity].on = true;
+        return std::optional(preferences);
+    };
+    document.OnPreferences();
+    EXPECT_EQ(ended, 1);
+    EXPECT_TRUE(document.Defaults().GetFlag(CDefaultSettings::kLogActivity));
+    ReportMessage("written to the log");
+    document.Defaults().SetFlag(CDefaultSettings::kLogActivity, false);
+    EXPECT_TRUE(document.UpdateLogState(false));
+    EXPECT_THAT(ReadText(configuration / "activity.log"), HasSubstr("written to the log"));
+}
+
+TEST_F(DocumentTest, AnAreaWithADamagedDescriptionIsLeftOutAndSaysWhy) {
+    Configuration damaged(kAreas + Section("BROKEN", "ClassType = CDumpView\nMemType = FLASH\n" + Section("Map", "[0x3000-0x30FF]")));
+    Start();
+    EXPECT_THAT(frame.tabs, testing::SizeIs(3));
+    EXPECT_THAT(received.warnings, Contains(HasSubstr("BlankValue")));
 }
 
 TEST_F(DocumentTest, ProjectNewStopsAtCancelAndKeepsTheChanges) {
