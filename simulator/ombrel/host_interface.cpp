@@ -65,11 +65,13 @@ std::optional<std::vector<uint8_t>> HostInterface::Serve(std::span<const uint8_t
     // A version-3 interface refuses the access as a whole when it reports a problem.
     const bool refused = withStatus && status_ != 0;
     const uint32_t pad = sizeCode == kBytes ? count % 2 : 0;
-    if (size == 0 || uint64_t{count} * size + pad + 4 > kLargestAnswer) return std::nullopt;
+    if (size == 0) return std::nullopt;
 
     std::vector<uint8_t> answer{opcode, sizeCode};
     if (opcode == kRead || (opcode == kReadWithStatus && version_ == 3)) {
-        if (message.size() != kRequestSize) return std::nullopt;
+        // The answer must fit in one transfer.
+        const uint64_t length = 2 + uint64_t{count} * size + pad + (withStatus ? 2 : 0);
+        if (message.size() != kRequestSize || length > kLargestAnswer) return std::nullopt;
         for (uint32_t i = 0; i < count; ++i) {
             if (sizeCode == kWide) {
                 answer.resize(answer.size() + kWideSize);  // The trace memory behind them holds nothing.
@@ -83,7 +85,7 @@ std::optional<std::vector<uint8_t>> HostInterface::Serve(std::span<const uint8_t
         }
         if (pad) answer.push_back(0);
     } else if (opcode == kWrite) {
-        if (sizeCode == kWide || message.size() != kRequestSize + count * size + pad) return std::nullopt;
+        if (sizeCode == kWide || message.size() != kRequestSize + uint64_t{count} * size + pad) return std::nullopt;
         for (uint32_t i = 0; i < count && !refused; ++i) {
             const uint8_t* element = &message[kRequestSize + i * size];
             WriteWord(address + i, static_cast<uint16_t>(size == 2 ? element[0] << 8 | element[1] : element[0]));

@@ -202,6 +202,10 @@ TEST_F(Ombrel, AnswersEachHostInterfaceVersionInItsOwnWay) {
     EXPECT_EQ(Word(0x3800), 2);
     ASSERT_TRUE(Send({4, 2, 0, 0, 0x38, 0x00, 0, 0, 0, 1}));
     EXPECT_FALSE(Receive(6)) << "no read with status before version 3";
+    ASSERT_TRUE(Send({1, 2, 0, 0, 0x2C, 0x01, 0, 0, 0x7F, 0xFE}));
+    EXPECT_EQ(Receive(65535).value_or(Bytes{}).size(), 65534U) << "the longest answer";
+    ASSERT_TRUE(Send({1, 2, 0, 0, 0x2C, 0x01, 0, 0, 0x7F, 0xFF}));
+    EXPECT_FALSE(Receive(65535)) << "an answer longer than a transfer";
 
     bench.Set("HostIntVersion", 3);
     bench.Set("HostIntStatus", 1);
