@@ -231,7 +231,7 @@ bool CUmbrinDoc::OnOpenDocument(const std::string& path) {
     device_ = Trimmed(values[1]);
     hardware_ = Trimmed(values[2]);
     port_ = Trimmed(values[3]);
-    ReadProtections(strategy, values[1]);
+    ReadProtections(strategy, device_);
     std::string frequency;
     strategy.ReadString("CpuFreq", "8", frequency);
     cpuFrequency_ = Trimmed(frequency);
