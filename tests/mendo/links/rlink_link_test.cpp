@@ -88,19 +88,21 @@ TEST_F(RLinkProbe, ReportsTheDriversErrors) {
 }
 
 /// A variant of the driver must be the first one that the process loads, since the link asks for it by name.
-bool LoadFirst(const char* folder) {
-    if (dlopen("BIVO_API.so", RTLD_NOW | RTLD_NOLOAD)) return false;
-    return dlopen((ProductDir().parent_path() / "tests" / folder / "BIVO_API.so").c_str(), RTLD_NOW) != nullptr;
+void* LoadFirst(const char* folder) {
+    if (dlopen("BIVO_API.so", RTLD_NOW | RTLD_NOLOAD)) return nullptr;
+    return dlopen((ProductDir().parent_path() / "tests" / folder / "BIVO_API.so").c_str(), RTLD_NOW);
 }
 
-TEST(RLinkDriver, BindsWithoutOptionalFunctionsOnly) {
+TEST(RLinkDriver, RefusesADriverWithoutTheBigRead) {
     if (!LoadFirst("rlink-without-read-big")) GTEST_SKIP() << "another driver is loaded";
     cBivoRLink link;
     EXPECT_EQ(Outcome(link.InitHard("", ProductDir(), 0)), 30100);
 }
 
 TEST(RLinkDriver, DoesWithoutThePing) {
-    if (!LoadFirst("rlink-without-ping")) GTEST_SKIP() << "another driver is loaded";
+    void* driver = LoadFirst("rlink-without-ping");
+    if (!driver) GTEST_SKIP() << "another driver is loaded";
+    ASSERT_EQ(dlsym(driver, "RLink_BIVO_Ping"), nullptr);
     cBivoRLink link;
     EXPECT_EQ(Outcome(link.InitHard("", ProductDir(), 0)), 0);
 }
