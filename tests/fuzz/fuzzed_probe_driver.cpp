@@ -1,52 +1,22 @@
-#include <span>
-
 #include "common/dravik_driver.h"
-#include "platform/library.h"
-#include "tests/fuzz/fuzzed_probe.h"
+#include "tests/fuzz/answer_edits.h"
+#include "tests/fuzz/bench_driver.h"
 
 // Everything is the bench's probe, through the bench's own driver; only the answers pass through the edits.
 
 namespace {
 
 constexpr int kFailure = 0;
-constexpr size_t kEditSize = 3;
 
-/// The edits still to come, and the commands to pass over before the next.
-std::span<const uint8_t> edits;
-unsigned passOver = 0;
+using kelmora::fuzz::Forward;
 
 /// Whether the transfer goes through, after the edit that falls on it.
 bool Edit(probe_request_t* request) {
-    if (edits.size() < kEditSize || passOver-- != 0) return true;
-    const uint8_t offset = edits[1];
-    const uint8_t value = edits[2];
-    edits = edits.subspan(kEditSize);
-    if (!edits.empty()) passOver = edits[0];
-
-    const bool answered = request->direction == probe_request_t::kFromProbe && request->data && request->dataLength;
-    if (value == 0 || !answered) return false;
-    static_cast<uint8_t*>(request->data)[offset % request->dataLength] ^= value;
-    return true;
-}
-
-const kelmora::platform::Library& Bench() {
-    static const kelmora::platform::Library driver(KELMORA_BENCH_DRIVER);
-    return driver;
-}
-
-/// Calls the bench's driver's function of the same name.
-template <typename Function, typename... Arguments>
-int Forward(const char* name, Arguments... arguments) {
-    Function* function = Bench().Find<Function>(name);
-    return function ? function(arguments...) : kFailure;
+    const bool answered = request->direction == probe_request_t::kFromProbe && request->data;
+    return kelmora::fuzz::Edits().Apply({static_cast<uint8_t*>(request->data), answered ? request->dataLength : 0});
 }
 
 }  // namespace
-
-void FuzzedProbeEdits(const uint8_t* given, size_t size) {
-    edits = given ? std::span(given, size) : std::span<const uint8_t>();
-    if (!edits.empty()) passOver = edits[0];
-}
 
 int Dravik_Reenumerate(int interfaceId, int clearList) {
     return Forward<decltype(Dravik_Reenumerate)>(__func__, interfaceId, clearList);

@@ -1,39 +1,24 @@
 #pragma once
 
-#include <string>
-
-#include "common/dravik_driver.h"
-#include "platform/library.h"
-#include "tests/fuzz/fuzz_support.h"
-#include "tests/fuzz/fuzzed_probe.h"
+#include "tests/fuzz/answer_edits.h"
+#include "tests/fuzz/product_copy.h"
 #include "tests/support/test_host.h"
 
 namespace kelmora::fuzz {
 
-/// A copy of the product whose Dravik driver is the fuzzed probe. Its libraries are loaded from there by full path,
-/// as the product loads its own, so that they find that driver. While this lives, time passes with each poll, the user
-/// answers No, and messages go nowhere.
+/// The copy of the product whose drivers of the probe and the emulator are the fuzzed ones. While this lives, time
+/// passes with each poll, the user answers No, and messages go nowhere.
 class FuzzedProduct {
 public:
-    /// The driver stays loaded with this object, and with it the edits.
-    FuzzedProduct() : driver_(Open(kDravikDriverName)) { SilenceMessages(); }
+    /// The driver whose answers are edited, by its file name. It stays loaded with this object, and with it the edits.
+    explicit FuzzedProduct(const std::string& driver) : driver_(Open(driver)) { SilenceMessages(); }
 
     [[nodiscard]] static platform::Library Open(const std::string& library) {
-        platform::Library loaded(KELMORA_FUZZED_PRODUCT "/" + library);
-        if (!loaded) Broken(("the fuzzed product has " + library + ": " + loaded.Error()).c_str());
-        return loaded;
-    }
-
-    /// A function of a library of the copy, which must have it.
-    template <typename Function>
-    static Function* Find(const platform::Library& library, const char* name) {
-        Function* found = library.Find<Function>(name);
-        if (!found) Broken(name);
-        return found;
+        return OpenFrom(KELMORA_FUZZED_PRODUCT, library);
     }
 
     void Edit(const uint8_t* edits, size_t size) const {
-        Find<decltype(FuzzedProbeEdits)>(driver_, "FuzzedProbeEdits")(edits, size);
+        Find<decltype(FuzzedAnswerEdits)>(driver_, "FuzzedAnswerEdits")(edits, size);
     }
 
 private:
@@ -43,7 +28,3 @@ private:
 };
 
 }  // namespace kelmora::fuzz
-
-/// A member that holds the exported function `name` of the member `library`, declared before it.
-#define KELMORA_FUZZED_ENTRY(name) \
-    decltype(::name)* name = ::kelmora::fuzz::FuzzedProduct::Find<decltype(::name)>(library, #name)

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "common/dravik_driver.h"
 #include "engine/include/tessik60.h"
 #include "tests/fuzz/fuzzed_product.h"
 #include "tests/support/test_bench.h"
@@ -30,7 +31,7 @@ struct Engine {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-    static const fuzz::FuzzedProduct product;
+    static const fuzz::FuzzedProduct product(kDravikDriverName);
     static const Engine engine;
 
     const test::TestBench bench;

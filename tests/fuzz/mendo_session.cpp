@@ -1,0 +1,39 @@
+#include "tests/fuzz/mendo_session.h"
+
+#include <array>
+
+#include "tests/support/test_bench.h"
+
+namespace kelmora::fuzz {
+
+namespace {
+
+constexpr char kChip[] = "QOR8-32K";
+constexpr uint32_t kFlash = 0x8000;
+
+}  // namespace
+
+MendoSession::MendoSession(const std::string& driver, std::optional<std::string> option)
+    : product_(driver), option_(std::move(option)) {}
+
+void MendoSession::Run(const uint8_t* edits, size_t size) const {
+    test::TestBench bench;
+    bench.Set("BivoChip", kChip);
+    product_.Edit(edits, size);
+
+    const char* options = option_ ? option_->c_str() : nullptr;
+    if (DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, options ? 1 : 0, &options, nullptr) == DI_OK
+        && DiMendoInitIO(nullptr) == DI_OK && DiMendoSetConfig(kChip) == DI_OK) {
+        std::array<di_value_t, 16> values{};
+        DiMemoryRead(di_make_addr(kFlash), values.data(), values.size());
+        std::array<uint8_t, 130> bytes{};
+        for (size_t at = 0; at < bytes.size(); ++at) bytes[at] = static_cast<uint8_t>(at * 13);
+        DiMemoryDownload(0, DI_DOWNLOAD_DATA, DI_FORMAT_BINARY, bytes.size(), di_make_addr(kFlash), bytes.data());
+    }
+    DiMendoClose(0);
+    const char* reason = nullptr;
+    DiErrorGetMessage(&reason);
+    product_.Edit(nullptr, 0);
+}
+
+}  // namespace kelmora::fuzz
