@@ -20,10 +20,12 @@ constexpr char kMayLoseSettings[] = "Warning, some project settings may be lost,
 constexpr int kLowestFrequency = 1;
 constexpr int kHighestFrequency = 8;
 
-QListWidget* MakeList(int visibleRows) {
+QListWidget* MakeList(int visibleRows, int visibleColumns) {
     auto* list = new QListWidget;
     list->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    list->setMinimumHeight(list->fontMetrics().height() * visibleRows + 2 * list->frameWidth() + 4);
+    const QFontMetrics metrics = list->fontMetrics();
+    list->setMinimumSize(metrics.horizontalAdvance('0') * visibleColumns,
+                         (metrics.height() + 2) * visibleRows + 2 * list->frameWidth());
     return list;
 }
 
@@ -53,10 +55,10 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
     : QDialog(parent),
       projectOpen_(projectOpen),
       embedded_(embedded),
-      hardware_(MakeList(4)),
-      mode_(MakeList(4)),
-      port_(MakeList(4)),
-      device_(MakeList(10)),
+      hardware_(MakeList(4, 22)),
+      mode_(MakeList(4, 10)),
+      port_(MakeList(4, 8)),
+      device_(MakeList(12, 22)),
       frequency_(new QLineEdit),
       frequencySpin_(new QSpinBox),
       protectionsLabel_(new QLabel("Protections:")),
@@ -66,9 +68,10 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
       cancel_(new QPushButton("Cancel")) {
     setWindowTitle("Configuration");
     frequency_->setMaxLength(1);
+    frequency_->setFixedWidth(frequency_->fontMetrics().horizontalAdvance('0') * 4 + 12);
     frequencySpin_->setRange(kLowestFrequency, kHighestFrequency);
     protectionsLabel_->setBuddy(protections_);
-    protections_->setMinimumHeight(protections_->fontMetrics().height() * 4);
+    protections_->setMinimumHeight((protections_->fontMetrics().height() + 2) * 4);
 
     auto* grid = new QGridLayout(this);
     grid->addWidget(Label("&Hardware :", hardware_), 0, 0);
@@ -79,6 +82,9 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
     grid->addWidget(port_, 1, 2);
     grid->addWidget(Label("&Device :", device_), 2, 0);
     grid->addWidget(device_, 3, 0, 1, 3);
+    grid->setColumnStretch(0, 2);
+    grid->setColumnStretch(1, 1);
+    grid->setColumnStretch(2, 1);
     auto* frequencyRow = new QHBoxLayout;
     frequencyRow->addWidget(Label("Cpu &Frequency:", frequency_));
     frequencyRow->addWidget(frequency_);

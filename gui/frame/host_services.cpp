@@ -1,36 +1,36 @@
 #include "gui/frame/host_services.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QKeyEvent>
 #include <QMessageBox>
 
+#include "gui/dialogs/host_prompts.h"
 #include "platform/host.h"
 
 namespace kelmora::gui {
 namespace {
 
+constexpr qint64 kPumpMilliseconds = 8;
+
 // Latched, because a press and its release often arrive in the same batch of events.
 bool escapePressed = false;
-
-int ShowBox(QMessageBox::Icon icon, const char* title, const char* text, QMessageBox::StandardButtons buttons) {
-    QMessageBox box(icon, title, text, buttons, QApplication::activeWindow());
-    box.setTextFormat(Qt::PlainText);
-    box.setDefaultButton(QMessageBox::No);  // The questions are about locking a chip.
-    return box.exec();
-}
 
 }  // namespace
 
 HostServices::HostServices() {
     qApp->installEventFilter(this);
     platform::HostServices& offered = platform::OfferedServices();
-    offered.confirm = [](const char* question) {
-        return ShowBox(QMessageBox::Question, "", question, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    offered.confirm = [](const char* question) { return AskQuestion(QApplication::activeWindow(), question); };
+    offered.notify = [](const char* title, const char* text) { ShowNotice(QApplication::activeWindow(), title, text); };
+    // Called between two byte steps: a pass over the events costs more than a step, so one a few milliseconds is
+    // enough to keep the window painted and to see Escape.
+    offered.pumpEvents = [] {
+        static QElapsedTimer sincePump;
+        if (sincePump.isValid() && sincePump.elapsed() < kPumpMilliseconds) return;
+        QCoreApplication::processEvents();
+        sincePump.start();
     };
-    offered.notify = [](const char* title, const char* text) {
-        ShowBox(QMessageBox::Information, title, text, QMessageBox::Ok);
-    };
-    offered.pumpEvents = [] { QCoreApplication::processEvents(); };
     offered.escapePressed = [] { return escapePressed; };
 }
 

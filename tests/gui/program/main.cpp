@@ -1,0 +1,16 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "tests/support/scratch.h"
+
+int main(int argc, char** argv) {
+    const kelmora::test::ScratchHome home;
+    testing::InitGoogleTest(&argc, argv);
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
+    QApplication application(argc, argv);
+    application.setOrganizationName("Yarovent");
+    application.setApplicationName("Kelmora");
+    return RUN_ALL_TESTS();
+}
