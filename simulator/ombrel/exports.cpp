@@ -87,12 +87,9 @@ const ErrorName& FindError(int code) {
 extern "C" {
 
 OMBREL_USB_API int LIBUSB_CALL libusb_init(libusb_context** context) {
-    libusb_context* made = Guarded([] { return new libusb_context; }, nullptr);
-    if (context)
-        *context = made;
-    else
-        delete made;  // The default context needs no state of its own.
-    return made ? LIBUSB_SUCCESS : LIBUSB_ERROR_NO_MEM;
+    if (!context) return LIBUSB_SUCCESS;  // The default context needs no state of its own.
+    *context = Guarded([] { return new libusb_context; }, nullptr);
+    return *context ? LIBUSB_SUCCESS : LIBUSB_ERROR_NO_MEM;
 }
 
 OMBREL_USB_API void LIBUSB_CALL libusb_exit(libusb_context* context) {
@@ -239,7 +236,7 @@ OMBREL_USB_API libusb_device_handle* LIBUSB_CALL libusb_open_device_with_vid_pid
 OMBREL_USB_API void LIBUSB_CALL libusb_close(libusb_device_handle* handle) {
     if (!handle) return;
     libusb_unref_device(handle->device);
-    Guarded([handle] { return delete handle, 0; }, 0);
+    delete handle;
 }
 
 OMBREL_USB_API libusb_device* LIBUSB_CALL libusb_get_device(libusb_device_handle* handle) {

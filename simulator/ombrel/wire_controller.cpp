@@ -80,6 +80,7 @@ bool WireController::Write(uint32_t address, uint16_t value) {
     } else if (address == kDebug && HasDebugRegister()) {
         Debug(value);
     } else {
+        // The version and the measured width are the controller's, though writing them changes nothing.
         return address == kVersion || address == kTiming + kMeasuredWidth;
     }
     return true;

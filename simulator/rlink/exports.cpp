@@ -1,5 +1,4 @@
 #include <cstdio>
-#include <exception>
 #include <span>
 #include <utility>
 
@@ -47,7 +46,7 @@ int Command(Body body) noexcept {
     try {
         if (!probe->ServeCommand()) return Report(Fault::Transfer);
         return Report(body(*probe));
-    } catch (const std::exception&) {
+    } catch (...) {
         return Report(Fault::Transfer);
     }
 }
@@ -60,7 +59,7 @@ int RLink_BIVO_OpenConnection(uint32_t /*controlRegister*/) {
         if (kelmora::sim::Bench().Number("RLinks").value_or(1) == 0) return Report(Fault::NoProbe);
         probe = new Probe;
         return 0;
-    } catch (const std::exception&) {
+    } catch (...) {
         return Report(Fault::NoProbe);
     }
 }
