@@ -104,11 +104,8 @@ void ProfileFile::Set(std::string_view section, std::string_view key, std::strin
 }
 
 bool ProfileFile::RemoveSection(std::string_view section) {
-    const auto found =
-        std::ranges::find_if(sections_, [&](const Section& each) { return EqualsIgnoringCase(each.name, section); });
-    if (found == sections_.end()) return false;
-    sections_.erase(found);
-    return true;
+    // A hand-edited file may hold a section twice; a later one must not stand in for the section just removed.
+    return std::erase_if(sections_, [&](const Section& each) { return EqualsIgnoringCase(each.name, section); }) > 0;
 }
 
 }  // namespace kelmora::gui

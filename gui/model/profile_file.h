@@ -19,7 +19,7 @@ public:
     [[nodiscard]] std::optional<std::string> Get(std::string_view section, std::string_view key) const;
     /// Replaces the key's value, or appends the key to its section, or the section to the file.
     void Set(std::string_view section, std::string_view key, std::string_view value);
-    /// Removes the section with all its lines; false when there is none.
+    /// Removes every section of that name with all its lines; false when there is none.
     bool RemoveSection(std::string_view section);
     [[nodiscard]] bool HasSection(std::string_view section) const;
 

@@ -92,7 +92,9 @@ TEST(ProfileFileTest, SectionsAndKeysMatchIgnoringCase) {
     file.Set("aReA", "FILE0", "c");
     EXPECT_EQ(file.Text(), "[Area]\nFILE0=c\n[area]\nFile0=b\n");
     EXPECT_TRUE(file.RemoveSection("AREA"));
-    EXPECT_EQ(file.Get("area", "File0"), "b");
+    EXPECT_FALSE(file.HasSection("area")) << "a second section of the name goes too";
+    file.Set("Area", "File0", "d");
+    EXPECT_EQ(file.Text(), "[Area]\nFile0=d\n");
 }
 
 TEST(SettingsTest, LoadingFromAnEmptySectionKeepsEveryValueAndLeavesTheTableClean) {
