@@ -12,8 +12,7 @@ namespace kelmora::test {
 
 using NetlistKey = std::array<uint32_t, 4>;
 
-/// The host's decipherment as its description gives it, written apart from the bench's own cipher so that the two
-/// check each other.
+/// The way Mendo deciphers a netlist, written apart from the bench's own cipher so that the two check each other.
 inline void DecipherNetlist(const NetlistKey& key, std::span<uint8_t> bytes) {
     constexpr uint32_t kDelta = 0x9E3779B9;
     const uint32_t start = 6 * kDelta;

@@ -7,8 +7,13 @@ namespace kelmora::test {
 namespace {
 
 TEST(StandInNetlists, EncipherAsWorkedOutApart) {
-    // Each cipher text was chosen, and its plain text found by deciphering it with a short script written from the
-    // host's description of the cipher (six cycles, key words fixed by the start sum), not from this code.
+    // Each cipher text was chosen, and its plain text found by deciphering it the way Mendo does, with this script
+    // rather than with our code:
+    //   M = 0xFFFFFFFF; key = [0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210]; d = 0x9E3779B9; S = 6 * d & M
+    //   F = lambda x: (((x << 4) & M) ^ (x >> 5)) + x & M
+    //   y, z = (int.from_bytes(c[i:i + 4], 'little') for i in (0, 4))
+    //   A, B = S + key[S & 3] & M, S + key[S >> 11 & 3] & M
+    //   for _ in range(6): z = z - (F(y) ^ B) & M; A = A - d & M; y = y - (F(z) ^ A) & M; B = B - d & M
     const sim::netlist::Key key{0x01234567, 0x89ABCDEF, 0xFEDCBA98, 0x76543210};
     struct Case {
         std::array<uint8_t, 8> plain;
