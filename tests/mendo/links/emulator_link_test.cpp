@@ -5,7 +5,7 @@
 
 #include "debug-interface/link/ombrel/ombrel_link.h"
 #include "tests/mendo/layers/outcome.h"
-#include "tests/mendo/links/debug_access.h"
+#include "tests/mendo/links/link_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
@@ -38,7 +38,10 @@ public:
 };
 
 struct EmulatorLink : testing::Test {
-    EmulatorLink() { bench.Set("BivoChip", "QOR8-32K"); }
+    EmulatorLink() {
+        EXPECT_TRUE(PreloadDriver("OmbrelUSB.so"));
+        bench.Set("BivoChip", "QOR8-32K");
+    }
     void TearDown() override { ErrorRegistry().Clear(); }
 
     bool Open(std::string_view configuration = "") { return link.InitHard(configuration, product.Folder(), 0); }

@@ -6,7 +6,7 @@
 #include "common/rlink_driver.h"
 #include "debug-interface/link/rlink/rlink_link.h"
 #include "tests/mendo/layers/outcome.h"
-#include "tests/mendo/links/debug_access.h"
+#include "tests/mendo/links/link_fixture.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
@@ -17,7 +17,10 @@ namespace {
 using namespace mendo;
 
 struct RLinkProbe : testing::Test {
-    RLinkProbe() { bench.Set("BivoChip", "QOR8-32K"); }
+    RLinkProbe() {
+        EXPECT_TRUE(PreloadDriver("BIVO_API.so"));
+        bench.Set("BivoChip", "QOR8-32K");
+    }
     void TearDown() override { ErrorRegistry().Clear(); }
 
     bool Open() { return link.InitHard("", ProductDir(), 0) && link.Reset(ResetMode::Entry) && OpenDebugAccess(link); }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <dlfcn.h>
+
 #include <cstdint>
 
 #include "debug-interface/link/bivo_link.h"
+#include "tests/support/scratch.h"
 
 namespace kelmora::test {
 
@@ -16,6 +19,12 @@ inline bool OpenDebugAccess(mendo::cBivoLink& link) {
     constexpr uint32_t kRunControl = 0x7F99;
     constexpr uint8_t kStall = 0x08;
     return link.MemoryWrite(kLinkControl, {&kDebugAccess, 1}) && link.MemoryWrite(kRunControl, {&kStall, 1});
+}
+
+/// Loads a driver of the product folder before the link asks for it by name, which then finds it loaded. Left to
+/// the search path, the name would be looked for on behalf of whatever wraps the loader, such as a sanitizer.
+inline bool PreloadDriver(const char* file) {
+    return dlopen((ProductDir() / file).c_str(), RTLD_NOW) != nullptr;
 }
 
 }  // namespace kelmora::test
