@@ -256,12 +256,17 @@ TEST_F(EmulatorLink, StopsACommandThatTheUserCancels) {
 }
 
 TEST_F(EmulatorLink, ReportsNoEmulatorThroughTheSystemsUsbLibrary) {
-#ifdef _WIN32
-    GTEST_SKIP() << "The system has no USB library of this name.";
-#endif
     product.SetUsbLibrary("libusb-1.0.so.0");
     EXPECT_FALSE(Open());
     EXPECT_THAT(TextOf(ErrorRegistry().Message()), testing::EndsWith(": No Ombrel connected"));
+}
+
+TEST_F(EmulatorLink, RefusesAUsbLibraryThatLacksAFunctionOrIsMissing) {
+    for (const Path& library : {ProductDir() / "BIVO_API.so", product / "none.so"}) {
+        SCOPED_TRACE(library);
+        product.SetUsbLibrary(platform::PathToText(library));
+        EXPECT_EQ(Outcome(Open()), 21013);
+    }
 }
 
 }  // namespace
