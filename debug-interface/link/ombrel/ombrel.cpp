@@ -306,8 +306,9 @@ bool cOmbrel::SendNetlistChunk(std::span<const uint8_t> bytes) {
 }
 
 bool cOmbrel::DownloadFPGA(const platform::Path& path, bool armFirst, bool waitForEnd) {
-    if (armFirst && !Request({Field::Byte(kArmLoad)})) return false;
-    if (SendNetlist(path) && (!waitForEnd || WaitLoadDone())) return true;
+    if ((!armFirst || Request({Field::Byte(kArmLoad)})) && SendNetlist(path) && (!waitForEnd || WaitLoadDone())) {
+        return true;
+    }
     uint8_t status = 0;
     link_.Transact(kControl, 1, &status, {Field::Byte(kAbortLoad)});
     return false;

@@ -47,13 +47,9 @@ struct EmulatorLink : testing::Test {
     bool Open(std::string_view configuration = "") { return link.InitHard(configuration, product.Folder(), 0); }
     bool Enter() { return link.Reset(ResetMode::Entry) && OpenDebugAccess(link); }
 
-    /// The driver commands of a whole session, which the bench counts once the emulator is closed.
     uint64_t CommandsOf(const std::function<void()>& work) {
-        const uint64_t before = bench.Commands();
-        EXPECT_TRUE(Open() && Enter());
-        work();
-        link.CloseHard();
-        return bench.Commands() - before;
+        return test::CommandsOf(
+            bench, link, [this] { return Open() && Enter(); }, work);
     }
 
     ScratchHome home;

@@ -3,9 +3,11 @@
 #include <dlfcn.h>
 
 #include <cstdint>
+#include <functional>
 
 #include "debug-interface/link/bivo_link.h"
 #include "tests/support/scratch.h"
+#include "tests/support/test_bench.h"
 
 namespace kelmora::test {
 
@@ -19,6 +21,15 @@ inline bool OpenDebugAccess(mendo::cBivoLink& link) {
     constexpr uint32_t kRunControl = 0x7F99;
     constexpr uint8_t kStall = 0x08;
     return link.MemoryWrite(kLinkControl, {&kDebugAccess, 1}) && link.MemoryWrite(kRunControl, {&kStall, 1});
+}
+
+/// The driver commands of a whole session from `open` to the link's close, which is when the bench counts them.
+inline uint64_t CommandsOf(TestBench& bench, mendo::cBivoLink& link, const std::function<bool()>& open,
+                           const std::function<void()>& work) {
+    const uint64_t before = bench.Commands();
+    if (open()) work();
+    link.CloseHard();
+    return bench.Commands() - before;
 }
 
 /// Loads a driver of the product folder before the link asks for it by name, which then finds it loaded. Left to

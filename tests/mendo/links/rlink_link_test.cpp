@@ -25,13 +25,9 @@ struct RLinkProbe : testing::Test {
 
     bool Open() { return link.InitHard("", ProductDir(), 0) && link.Reset(ResetMode::Entry) && OpenDebugAccess(link); }
 
-    /// The driver calls of a whole session, which the bench counts once the probe is closed.
     uint64_t CallsOf(const std::function<void()>& work) {
-        const uint64_t before = bench.Commands();
-        EXPECT_TRUE(Open());
-        work();
-        link.CloseHard();
-        return bench.Commands() - before;
+        return CommandsOf(
+            bench, link, [this] { return Open(); }, work);
     }
 
     ScratchHome home;
