@@ -1,6 +1,7 @@
 // The emulator's USB link against a scripted USB library.
 #include <gmock/gmock.h>
 
+#include "common/error_log.h"
 #include "debug-interface/link/ombrel/usb_link.h"
 #include "platform/library.h"
 #include "tests/mendo/layers/outcome.h"
@@ -83,6 +84,31 @@ TEST_F(UsbLink, RefusesADeviceWithoutItsTwoBulkEndpoints) {
     EXPECT_EQ(Outcome(link.Open()), 21011);
     script.endpoints = 2;
     EXPECT_EQ(Outcome(link.Open()), 0);
+}
+
+TEST_F(UsbLink, TracesFramesOnlyWhenAskedAndCutsLongOnes) {
+    const ScratchFolder folder;
+    const Path trace = folder / "trace.log";
+    ErrorLog().SetLogTraceOn(trace);
+    ASSERT_TRUE(link.Open());
+    const Bytes data(300, 0xA5);
+    EXPECT_TRUE(link.Transact(0, 1, nullptr, {Field::Byte(0xB3)}));
+    link.SetFrameTrace(true);
+    script.answers = {{{0x7F, 1, 2}}};
+    EXPECT_TRUE(link.Transact(0, 3, nullptr, {Field::Byte(0xB7), Field::Word(0x0102), Field::Word(0x0003)}));
+    EXPECT_TRUE(link.FormatRequest(1, {Field::Bytes(data)}) && link.PostRequest(1));
+    ErrorLog().SetLogTraceOff();
+
+    const std::vector<std::string_view> lines = SplitLines(ReadText(trace));
+    const auto frames = std::ranges::count_if(
+        lines, [](std::string_view line) { return line.starts_with("S") || line.starts_with("R"); });
+    EXPECT_EQ(frames, 3);  // none before the switch
+    EXPECT_THAT(lines, testing::Contains("S0> [ReadSpi] b7 01 02 00 03 "));
+    EXPECT_THAT(lines, testing::Contains("R0> [7f] 7f 01 02 "));
+    const auto bulk = std::ranges::find_if(lines, [](std::string_view line) { return line.starts_with("S1> "); });
+    ASSERT_NE(bulk, lines.end());
+    EXPECT_LE(bulk->size(), 500u);
+    EXPECT_TRUE(bulk->ends_with("...")) << *bulk;
 }
 
 TEST(SorbekNames, NameKnownCodesAndShowOthersInHexadecimal) {
