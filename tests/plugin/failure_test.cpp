@@ -17,6 +17,12 @@ protected:
 
     void PutInChip(const Bytes& flash) { WriteBytes(bench.MemoryFile("QOR32-410"), flash); }
 
+    /// Where the chip has no memory, after a gap.
+    void MapPageBeyondTheFlash() {
+        const std::string lastPage = "[0x0801FC00-0x0801FFFF]";
+        EditConfiguration("DBCFILE.CNF", lastPage, lastPage + "\n[0x08030000-0x080303FF]");
+    }
+
     static constexpr char kSecondPage[] = "[0x08000400-0x080007FF]";
 };
 
@@ -116,8 +122,7 @@ TEST_F(Failure, ProgrammingKeepsToItsAlignment) {
 }
 
 TEST_F(Failure, ReadingAheadIntoMissingMemoryFailsOnlyWhereTheWalkGoes) {
-    const std::string lastPage = "[0x0801FC00-0x0801FFFF]";
-    EditConfiguration("DBCFILE.CNF", lastPage, lastPage + "\n[0x08030000-0x080303FF]");
+    MapPageBeyondTheFlash();
     const Bytes content = RandomBytes(128 << 10, 7);
     PutInChip(content);
     const DeviceArea flash = MountFlash();
@@ -126,6 +131,13 @@ TEST_F(Failure, ReadingAheadIntoMissingMemoryFailsOnlyWhereTheWalkGoes) {
     ASSERT_DONE(EReadArea(flash.index, first, 0x08028000));
     EXPECT_TRUE(std::equal(content.begin() + (first - kFlash), content.end(), &flash.At(first)));
     EXPECT_REFUSED(EVerifyArea(flash.index, first, flash.Last()), "Error while verifying address 0x8030000");
+}
+
+TEST_F(Failure, ABlankCheckIntoMissingMemoryIsAnError) {
+    MapPageBeyondTheFlash();
+    const DeviceArea flash = MountFlash();
+    EXPECT_REFUSED(EBlankAll(flash.index), "Error while blank checking");
+    ASSERT_DONE(EBlankArea(flash.index, kFlash, 0x0801FFFF));
 }
 
 TEST_F(Failure, UnloadingThePluginClosesTheProbe) {

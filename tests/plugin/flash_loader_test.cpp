@@ -48,6 +48,23 @@ TEST_F(LoaderTest, EachLoaderErasesWhenAskedTo) {
     }
 }
 
+TEST_F(LoaderTest, AttachingLeavesTheProgramRunningWhereItIs) {
+    constexpr uint32_t kLoop = 0x20000100;
+    constexpr std::array<uint8_t, 2> kBranchToItself{0xFE, 0xE7};
+    Connect("410");
+    ASSERT_TRUE(Succeeded(link.WriteMemory(kLoop, kBranchToItself))
+                && Succeeded(link.WriteCoreRegister(CoreRegister::Pc, kLoop)) && Succeeded(link.RunCore()));
+
+    ASSERT_EQ(link.Connect(Protocol::Swd, ConnectMode::AttachOnly), ProbeResultCode::Ok);
+    CoreStatus status{};
+    ASSERT_TRUE(Succeeded(link.GetCoreStatus(status)));
+    EXPECT_EQ(status, CoreStatus::Running);
+
+    uint32_t pc = 0;
+    ASSERT_TRUE(Succeeded(link.Halt(true)) && Succeeded(link.ReadCoreRegister(CoreRegister::Pc, pc)));
+    EXPECT_EQ(pc, kLoop);
+}
+
 TEST_F(LoaderTest, ABreakpointInFlashNeedsAComparator) {
     Connect("410");  // The simulated cores have none.
     EXPECT_EQ(link.AddBreakpoint(kFlash + 0x100), ProbeResultCode::NoComparator);
