@@ -355,7 +355,8 @@ TEST_F(DocumentTest, ConfirmedPreferencesSwitchTheLogAndEndSecureMode) {
 }
 
 TEST_F(DocumentTest, AnAreaWithADamagedDescriptionIsLeftOutAndSaysWhy) {
-    Configuration damaged(kAreas + Section("BROKEN", "ClassType = CDumpView\nMemType = FLASH\n" + Section("Map", "[0x3000-0x30FF]")));
+    Configuration damaged(
+        kAreas + Section("BROKEN", "ClassType = CDumpView\nMemType = FLASH\n" + Section("Map", "[0x3000-0x30FF]")));
     Start();
     EXPECT_THAT(frame.tabs, testing::SizeIs(3));
     EXPECT_THAT(received.warnings, Contains(HasSubstr("BlankValue")));
