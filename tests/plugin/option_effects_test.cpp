@@ -85,6 +85,36 @@ TEST_F(OptionEffects, WithNobodyToAskEvenASecondAttemptProtectsNothing) {
     ASSERT_DONE(EBlankAll(Area("FLASH").index));
 }
 
+TEST_F(OptionEffects, TheReadProtectionWarningCanBeDeclinedUntilTheNextSelection) {
+    Start("410");
+    const uint8_t unprotected = Area("OPTIONS").At(Area("OPTIONS").AddressOf("READOUT"));
+    const auto protectAndLift = [&] {
+        const size_t asked = user.questions.size();
+        EXPECT_EQ(ProgramOptions({{"READOUT", 0xBB}}), 1) << Complaints();
+        ECloseComm();
+        EXPECT_EQ(ProgramOptions({{"READOUT", unprotected}}), 1) << Complaints();
+        return Texts(user.questions.begin() + static_cast<std::ptrdiff_t>(asked), user.questions.end());
+    };
+    const auto selectAgain = [&] {
+        ASSERT_DONE(ESelectDevice(chip.c_str()));
+        ASSERT_DONE(EAllRead(Area("OPTIONS").index));
+    };
+    const auto bothQuestions = testing::ElementsAre(
+        HasSubstr("*READ PROTECTION*"),
+        "Do you want the READ Protection Warning to be displayed on next programmings in this configuration ?\n");
+
+    user.answer = [](const std::string& question) { return !question.starts_with("Do you want the READ"); };
+    EXPECT_THAT(protectAndLift(), bothQuestions);
+    EXPECT_THAT(protectAndLift(), testing::IsEmpty());
+    selectAgain();
+    EXPECT_THAT(protectAndLift(), bothQuestions);
+
+    ASSERT_DONE(ESetPreferences(1, 0));
+    EXPECT_THAT(protectAndLift(), testing::IsEmpty());
+    selectAgain();
+    EXPECT_THAT(protectAndLift(), testing::IsEmpty());
+}
+
 TEST_F(OptionEffects, AProtectionByteOutsideTheTableCountsAsNone) {
     for (const char* index : {"0", "21"}) {
         EditConfiguration("DBCFILE.CNF", "ProtectionByte = ", std::string("ProtectionByte = ") + index + "\nUnused = ");
