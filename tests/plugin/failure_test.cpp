@@ -33,6 +33,15 @@ TEST_F(Failure, TheWrongChipIsLeftAlone) {
     EXPECT_THAT(ChipMemory(), Each(0xFF));
 }
 
+TEST_F(Failure, TwinsThatShareAnIdentifierAreToldApartByTheirCore) {
+    Mount("413");
+    bench.Set("DeviceId", 0x411);
+    ASSERT_DONE(EAllRead(Area("FLASH").index));
+    ECloseComm();
+    bench.Set("Chip", chip = "QOR32-411");
+    EXPECT_REFUSED(EAllRead(Area("FLASH").index), "Wrong device selected !");
+}
+
 TEST_F(Failure, AStuckByteIsFound) {
     bench.Set("StuckByte", kFlash + 0x123);
     const DeviceArea flash = MountFlash();
