@@ -35,11 +35,16 @@ QLineEdit* Edit(const QString& allowed, int longest) {
     return edit;
 }
 
+/// With numbering off the project holds no numbering values, and the page starts from its own.
+SerialNumbering Shown(const SerialNumbering& preset) {
+    return preset.enabled ? preset : SerialNumbering{.enabled = false, .start = 0, .length = 1, .base = 0, .step = 1};
+}
+
 }  // namespace
 
 CSerialNumDlg::CSerialNumDlg(const SerialNumbering& preset, RangeCheck fits, QWidget* parent)
     : QWidget(parent),
-      serial_(preset),
+      serial_(Shown(preset)),
       fits_(std::move(fits)),
       enabled_(new QCheckBox("Enable Serial Numbering")),
       start_(Edit("(0[xX])?[0-9a-fA-F]*", 10)),

@@ -142,6 +142,13 @@ TEST_F(SerialPage, SwitchedOffItGreysEverythingAndMayBeLeftWhateverTheRange) {
     EXPECT_THAT(boxes.Take(), IsEmpty());
 }
 
+TEST(SerialPageOff, StartsFromOneByteAndAStepOfOne) {
+    const CSerialNumDlg page({}, [](uint32_t, uint32_t) { return true; });
+    EXPECT_EQ(page.Result().length, 1U);
+    EXPECT_EQ(page.Result().step, 1U);
+    EXPECT_EQ(page.findChildren<QLineEdit*>().at(3)->text().toStdString(), "1");
+}
+
 TEST_F(SerialPage, AStepThatIsNoNumberIsRefused) {
     TypeInto(Step(), "");
     EXPECT_FALSE(page.CanLeave());
