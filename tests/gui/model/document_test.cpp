@@ -362,6 +362,20 @@ TEST_F(DocumentTest, AnAreaWithADamagedDescriptionIsLeftOutAndSaysWhy) {
     EXPECT_THAT(received.warnings, Contains(HasSubstr("BlankValue")));
 }
 
+TEST_F(DocumentTest, TheDeviceComboIsRefilledOnlyForANewDeviceAndIsOffInSecureMode) {
+    Start();
+    const auto list = document.DeviceComboRefill();
+    ASSERT_TRUE(list.has_value());
+    EXPECT_THAT(list->entries, ElementsAre("Chip", "Other"));
+    EXPECT_EQ(list->selected, 0);
+    EXPECT_FALSE(document.DeviceComboRefill().has_value());
+    document.ChangeDevice("Other");
+    EXPECT_EQ(document.DeviceComboRefill()->selected, 1);
+    EXPECT_TRUE(document.IsDeviceComboEnabled());
+    document.ProjectSettings().SetFlag(CPrjSettings::kSecureMode, true);
+    EXPECT_FALSE(document.IsDeviceComboEnabled());
+}
+
 TEST_F(DocumentTest, ProjectNewStopsAtCancelAndKeepsTheChanges) {
     Start();
     ASSERT_TRUE(document.OpenProject(Project("p.kmj")));
