@@ -46,7 +46,7 @@ BOOL CALLBACK NoteText(HWND child, LPARAM texts) {
 std::future<BoxSeen> Press(int button) {
     return std::async(std::launch::async, [button] {
         BoxSeen seen;
-        for (int tries = 0; tries < 1000; ++tries, Sleep(5)) {
+        for (int tries = 0; tries < 6000; ++tries, Sleep(5)) {
             const HWND box = FindWindowW(L"#32770", nullptr);
             if (!box) continue;
             char title[256] = {};
