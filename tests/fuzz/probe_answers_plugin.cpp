@@ -13,7 +13,12 @@ namespace {
 
 using namespace kelmora;
 
+constexpr char kChip[] = "QOR32-410";
 constexpr uint32_t kFirst = 0x08000000, kLast = 0x0800007F;
+
+uint8_t Expected(uint32_t address) {
+    return static_cast<uint8_t>(address * 7);
+}
 
 struct Engine {
     platform::Library library = fuzz::FuzzedProduct::Open("tessik60.so");
@@ -37,16 +42,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     const test::TestBench bench;
     product.Edit(data, size);
     int area = -1;
-    if (engine.ESelectHard("Dravik (simulated)", "SWD", 0) && engine.ESelectPort("USB")
-        && engine.ESelectDevice("QOR32-410") && engine.EGetId("FLASH", &area)) {
+    bool verified = false;
+    if (engine.ESelectHard("Dravik (simulated)", "SWD", 0) && engine.ESelectPort("USB") && engine.ESelectDevice(kChip)
+        && engine.EGetId("FLASH", &area)) {
         const auto base = reinterpret_cast<uintptr_t>(engine.EGetImagePtr(area, nullptr));
         for (uint32_t address = kFirst; address <= kLast; ++address) {
-            *reinterpret_cast<uint8_t*>(base + address) = static_cast<uint8_t>(address * 7);
+            *reinterpret_cast<uint8_t*>(base + address) = Expected(address);
         }
-        if (engine.EProgArea(area, kFirst, kLast)) engine.EVerifyArea(area, kFirst, kLast);
+        verified = engine.EProgArea(area, kFirst, kLast) && engine.EVerifyArea(area, kFirst, kLast);
         engine.EReadArea(area, kFirst, kLast);
     }
     engine.ECloseComm();
     product.Edit(nullptr, 0);
+
+    // A probe that lies can fool one step, but a programming and its verify together must not pass untrue.
+    if (verified) {
+        const test::Bytes flash = bench.Flash(kChip);
+        for (uint32_t address = kFirst; address <= kLast; ++address) {
+            if (flash.at(address - kFirst) != Expected(address)) fuzz::Broken("a verified programming is in the chip");
+        }
+    }
     return 0;
 }
