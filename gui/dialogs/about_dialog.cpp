@@ -6,7 +6,9 @@
 #include <QFormLayout>
 #include <QGuiApplication>
 #include <QLabel>
-#include <QListWidget>
+#include <QHeaderView>
+#include <QRegularExpression>
+#include <QTreeWidget>
 #include <QPainter>
 #include <QPainterPath>
 #include <QScreen>
@@ -113,7 +115,13 @@ CAboutDlg::CAboutDlg(const std::string& hardware, const std::string& protocol, Q
     setWindowTitle("About Kelmora");
     auto* category = new QComboBox;
     category->addItems({"System", "Modules", "Copyrights"});
-    auto* lines = new QListWidget;
+    // Each line shows as columns, at its runs of tabs, so that the values align in any font.
+    auto* lines = new QTreeWidget;
+    lines->setHeaderHidden(true);
+    lines->setRootIsDecorated(false);
+    lines->setSelectionMode(QAbstractItemView::SingleSelection);
+    lines->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    lines->header()->setStretchLastSection(false);
     lines->setTextElideMode(Qt::ElideNone);
     lines->setMinimumWidth(fontMetrics().averageCharWidth() * 90);
     lines->setMinimumHeight(fontMetrics().height() * 10);
@@ -152,7 +160,14 @@ CAboutDlg::CAboutDlg(const std::string& hardware, const std::string& protocol, Q
         lines->clear();
         // Listing the modules reads each file's version information.
         if (index == static_cast<int>(Category::Modules)) QApplication::setOverrideCursor(Qt::WaitCursor);
-        lines->addItems(Lines(static_cast<Category>(index)));
+        for (const QString& line : Lines(static_cast<Category>(index))) {
+            QStringList columns;
+            for (const QString& column : line.split(QRegularExpression("\t+"))) columns.append(column.trimmed());
+            if (lines->columnCount() < columns.size()) lines->setColumnCount(static_cast<int>(columns.size()));
+            auto* row = new QTreeWidgetItem(columns);
+            row->setData(0, Qt::UserRole, line);
+            lines->addTopLevelItem(row);
+        }
         if (index == static_cast<int>(Category::Modules)) QApplication::restoreOverrideCursor();
     };
     connect(category, &QComboBox::currentIndexChanged, this, fill);
@@ -175,7 +190,7 @@ QStringList CAboutDlg::Lines(Category category) const {
         }
         case Category::Modules: {
             const platform::Path& folder = productFolder_;
-            const std::string shownFolder = platform::PathToText(folder);
+            const std::string shownFolder = platform::PathToText(folder.lexically_normal());
             QStringList lines;
             const auto add = [&](const platform::Path& file) {
                 const platform::ModuleVersion version = platform::ReadModuleVersion(file);

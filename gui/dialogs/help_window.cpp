@@ -57,7 +57,7 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     layout->addWidget(splitter);
     const int em = fontMetrics().averageCharWidth();
     chapters_->setMinimumWidth(24 * em);
-    resize(110 * em, 48 * fontMetrics().height() / 2);
+    resize(130 * em, 40 * fontMetrics().height());
 }
 
 bool CHelpWindow::Load(const QString& path) {

@@ -4,7 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QListWidget>
+#include <QTreeWidget>
 #include <QThread>
 
 #include "services/include/gostra60.h"
@@ -28,8 +28,10 @@ QStringList Labels(const QWidget& dialog) {
 
 QStringList Shown(const QWidget& dialog) {
     QStringList lines;
-    const auto* list = dialog.findChild<QListWidget*>();
-    for (int row = 0; row < list->count(); ++row) lines.append(list->item(row)->text());
+    const auto* list = dialog.findChild<QTreeWidget*>();
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        lines.append(list->topLevelItem(row)->data(0, Qt::UserRole).toString());
+    }
     return lines;
 }
 
@@ -50,7 +52,7 @@ TEST(AboutBox, ShowsWhatTheFilesSayAndOpensWithoutThem) {
 }
 
 TEST(AboutBox, ListsEachModuleWithTheVersionItCarriesAndThePlugInOnlyForHardware) {
-    const QString folder = QString::fromStdString(platform::PathToText(ProductDir()));
+    const QString folder = QString::fromStdString(platform::PathToText(ProductDir().lexically_normal()));
     CSetWorkingDir(folder.toLocal8Bit().constData());
     const QRegularExpression line("^([A-Za-z0-9]+\\.so) +\t" KELMORA_VERSION " +\t\\("
                                   + QRegularExpression::escape(folder) + "\\)$");

@@ -316,6 +316,25 @@ TEST_F(ProductionLine, ReadProtectionIsSetThroughItsDialogsAndRemovedInAProducti
     EXPECT_FALSE(frame->IsAborted()) << Output();
 }
 
+TEST_F(ProductionLine, DemoOnTheProjectSheetTakesEffectAndCancelInProjectNewKeepsTheProject) {
+    modals.Then<QFileDialog>([this](QFileDialog& dialog) {
+        TypeFileName(dialog, platform::PathToText(folder / "demo.kmj"));
+    });
+    modals.Then<CProjectSheet>([](CProjectSheet& sheet) { Press(sheet, "Demo"); });
+    frame->Bars().Action(CommandId::ProjectNew).trigger();
+    ASSERT_TRUE(document->IsProjectOpen());
+    EXPECT_TRUE(document->IsDemo());
+    EXPECT_TRUE(frame->TitleText().endsWith(" *** DEMO ***")) << frame->TitleText().toStdString();
+    ASSERT_TRUE(document->IsModified());
+
+    modals.answer = QMessageBox::Cancel;
+    frame->Bars().Action(CommandId::ProjectNew).trigger();
+    EXPECT_EQ(modals.Take().size(), 1U) << "the save question, and no file dialog after it";
+    EXPECT_TRUE(document->IsProjectOpen());
+    EXPECT_TRUE(document->IsModified());
+    EXPECT_EQ(document->GetPathName(), platform::PathToText(folder / "demo.kmj"));
+}
+
 class SerialNumbers : public ProductionLine, public testing::WithParamInterface<bool> {};
 
 TEST_P(SerialNumbers, GoIntoBoardAfterBoardAndAFailedBoardKeepsItsNumber) {
