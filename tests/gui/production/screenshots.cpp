@@ -18,8 +18,12 @@
 #include "gui/dialogs/properties_dialog.h"
 #include "gui/dialogs/serial_num_dialog.h"
 #include "gui/dialogs/tab_file_page.h"
+#include "gui/frame/main_frame.h"
+#include "gui/model/document.h"
+#include "gui/model/strategy.h"
 #include "platform/paths.h"
 #include "services/include/gostra60.h"
+#include "tests/support/scratch.h"
 
 namespace {
 
@@ -78,6 +82,7 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
+    const kelmora::test::ScratchHome home;
     QApplication application(argc, argv);
     application.setApplicationName("Kelmora");
     folder = argc > 1 ? argv[1] : ".";
@@ -135,6 +140,23 @@ int main(int argc, char** argv) {
             help->ShowChapter(CHelpWindow::kFindingYourWay);
             Save(*help, "help-using");
         }
+    }
+
+    // The option tab, in the main window on the simulated bench.
+    for (const auto& [key, value] : {std::pair{"Hardware", "Dravik (simulated)"}, {"PROTOCOL", "SWD"},
+                                     {"DEVICE", "QOR32-410"}, {"Port", "USB"}}) {
+        kelmora::gui::profile::WriteText("Last Settings", key, value);
+    }
+    {
+        CMainFrame frame;
+        CUmbrinDoc document;
+        frame.SetDocument(document);
+        document.OnNewDocument();
+        frame.resize(frame.sizeHint().expandedTo(QSize(900, 600)));
+        for (int tab = 0; tab < frame.Tabs().count(); ++tab) {
+            if (frame.Tabs().tabText(tab) == "OPTIONS") frame.Tabs().setCurrentIndex(tab);
+        }
+        Save(frame, "option-tab");
     }
 
     SaveModal("question", [] {
