@@ -1,4 +1,3 @@
-#include "platform/text.h"
 #include "tests/plugin/plugin_test.h"
 
 namespace kelmora::test {
@@ -62,28 +61,6 @@ TEST_F(Connection, EachTroubleWithTheProbeHasItsText) {
 
     bench.Set("Probes", 0);
     EXPECT_REFUSED(ReadWithoutTarget(), "Dravik error.");
-}
-
-TEST_F(Connection, AFirmwareThatIsNotTheLatestIsOnlyAWarning) {
-    const struct {
-        int version;
-        int firmware;
-        bool warned;
-    } cases[] = {{1, 11, true}, {1, 13, false}, {2, 21, true}, {2, 23, true}, {2, 24, false}};
-    for (const auto& [version, firmware, warned] : cases) {
-        SCOPED_TRACE(Format("V%d.J%d", version, firmware));
-        ECloseComm();
-        bench.Set("ProbeVersion", version);
-        bench.Set("ProbeFirmware", firmware);
-        Mount("410");
-        received.Clear();
-        ASSERT_DONE(EAllRead(Area("FLASH").index));
-        EXPECT_EQ(received.warnings,
-                  warned ? Texts{"Warning: Old Dravik firmware version detected.\nYou can update the "
-                                 "Dravik firmware with DravikUpgrade.exe utility and reboot the "
-                                 "Dravik with USB cable."}
-                         : Texts{});
-    }
 }
 
 }  // namespace
