@@ -4,8 +4,8 @@
 
 #include <QComboBox>
 #include <QLabel>
-#include <QTreeWidget>
 #include <QThread>
+#include <QTreeWidget>
 
 #include "services/include/gostra60.h"
 #include "tests/gui/views/widget_driver.h"

@@ -317,9 +317,8 @@ TEST_F(ProductionLine, ReadProtectionIsSetThroughItsDialogsAndRemovedInAProducti
 }
 
 TEST_F(ProductionLine, DemoOnTheProjectSheetTakesEffectAndCancelInProjectNewKeepsTheProject) {
-    modals.Then<QFileDialog>([this](QFileDialog& dialog) {
-        TypeFileName(dialog, platform::PathToText(folder / "demo.kmj"));
-    });
+    modals.Then<QFileDialog>(
+        [this](QFileDialog& dialog) { TypeFileName(dialog, platform::PathToText(folder / "demo.kmj")); });
     modals.Then<CProjectSheet>([](CProjectSheet& sheet) { Press(sheet, "Demo"); });
     frame->Bars().Action(CommandId::ProjectNew).trigger();
     ASSERT_TRUE(document->IsProjectOpen());
@@ -333,6 +332,19 @@ TEST_F(ProductionLine, DemoOnTheProjectSheetTakesEffectAndCancelInProjectNewKeep
     EXPECT_TRUE(document->IsProjectOpen());
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->GetPathName(), platform::PathToText(folder / "demo.kmj"));
+}
+
+TEST_F(ProductionLine, ARamProgramRunsUntilItsBoxIsClosed) {
+    modals.Then<QFileDialog>([](QFileDialog& dialog) {
+        TypeFileName(dialog, platform::PathToText(ProductDir() / "examples" / "ram_program.hex"));
+    });
+    modals.Then<QMessageBox>([](QMessageBox& box) {
+        EXPECT_EQ(box.windowTitle().toStdString(), "Execute a file in RAM");
+        EXPECT_TRUE(box.isModal());
+        box.button(QMessageBox::Ok)->click();
+    });
+    ClickButton(CommandId::RamExec);
+    EXPECT_THAT(modals.Take(), ElementsAre("Execute a file in RAM: Execution on going, press OK to Stop"));
 }
 
 class SerialNumbers : public ProductionLine, public testing::WithParamInterface<bool> {};

@@ -143,8 +143,8 @@ int main(int argc, char** argv) {
     }
 
     // The option tab, in the main window on the simulated bench.
-    for (const auto& [key, value] : {std::pair{"Hardware", "Dravik (simulated)"}, {"PROTOCOL", "SWD"},
-                                     {"DEVICE", "QOR32-410"}, {"Port", "USB"}}) {
+    for (const auto& [key, value] :
+         {std::pair{"Hardware", "Dravik (simulated)"}, {"PROTOCOL", "SWD"}, {"DEVICE", "QOR32-410"}, {"Port", "USB"}}) {
         kelmora::gui::profile::WriteText("Last Settings", key, value);
     }
     {
@@ -160,10 +160,12 @@ int main(int argc, char** argv) {
     }
 
     SaveModal("question", [] {
-        (void)AskQuestion(nullptr,
-                          "Warning : You are about to set the *READ PROTECTION* option\nOnce this option is programmed, "
-                          "you will no more be able to READ the contents of the device.\nDo you want to continue ?\n");
+        (void)AskQuestion(
+            nullptr,
+            "Warning : You are about to set the *READ PROTECTION* option\nOnce this option is programmed, "
+            "you will no more be able to READ the contents of the device.\nDo you want to continue ?\n");
     });
-    SaveModal("notice", [] { ShowNotice(nullptr, "RAM Execution", "RAM Execution: Execution on going, press OK to Stop"); });
+    SaveModal("notice",
+              [] { ShowNotice(nullptr, "RAM Execution", "RAM Execution: Execution on going, press OK to Stop"); });
     return 0;
 }
