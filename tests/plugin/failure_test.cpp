@@ -172,6 +172,41 @@ TEST_F(Failure, ABlankCheckIntoMissingMemoryIsAnError) {
     ASSERT_DONE(EBlankArea(flash.index, kFlash, 0x0801FFFF));
 }
 
+TEST_F(Failure, ARamProgramWhoseVectorsLeaveTheRamIsNotStarted) {
+    const auto vectors = [this](uint32_t stack, uint32_t start) {
+        std::string record = "0D20000000";
+        unsigned sum = 0x0D + 0x20;
+        for (const uint32_t word : {stack, start}) {
+            for (int shift = 0; shift < 32; shift += 8) {
+                record += Format("%02X", (word >> shift) & 0xFF);
+                sum += (word >> shift) & 0xFF;
+            }
+        }
+        return configuration.Write("vectors.s19", Format("S3%s%02X\nS70500000000FA\n", record.c_str(), ~sum & 0xFF));
+    };
+    const struct {
+        uint32_t stack;
+        uint32_t start;
+        Texts errors;
+    } cases[] = {
+        {0,
+         0x20000101,
+         {"Stack Pointer value found in file 0x0 not in RAM range address 0x20000000-0x200027FF",
+          "Stack Pointer value found in file not in RAM"}},
+        {0x20002000,
+         0x08000101,
+         {"Start program address found in file 0x8000101 not in RAM range address 0x20000000-0x200027FF"}},
+    };
+    MountFlash();
+    for (const auto& [stack, start, errors] : cases) {
+        const std::string file = vectors(stack, start);
+        received.Clear();
+        EXPECT_EQ(ELoadFileExec(file.c_str(), "DEVICE.QOR32-410.Tessik"), 0);
+        EXPECT_EQ(received.errors, errors);
+    }
+    EXPECT_THAT(user.notices, testing::IsEmpty());
+}
+
 TEST_F(Failure, UnloadingThePluginClosesTheProbe) {
     const DeviceArea flash = MountFlash();
     ASSERT_DONE(EProgAll(flash.index));
