@@ -23,6 +23,25 @@ std::string ById(const testing::TestParamInfo<const char*>& info) {
     return info.param;
 }
 
+using Erasing = PluginTest;
+
+TEST_F(Erasing, SaysWhatItErasesAndStartsOnlyWhereASectorDoes) {
+    Mount("413");
+    const DeviceArea flash = Area("FLASH");
+    received.Clear();
+    ASSERT_DONE(EEraseArea(flash.index, 0x08004000, 0x0800BFFF));
+    EXPECT_EQ(received.warnings,
+              (Texts{"  Sector 1 Erasing...", "  Sector 2 Erasing...", "  Blank Checking Sector 1 to Sector 2..."}));
+
+    received.Clear();
+    ASSERT_DONE(EEraseArea(flash.index, flash.First(), flash.Last()));
+    EXPECT_EQ(received.warnings, (Texts{"  Mass Erasing device...", "  Blank Checking device..."}));
+
+    received.Clear();
+    EXPECT_EQ(EEraseArea(flash.index, 0x08001000, 0x08003FFF), 0);
+    EXPECT_EQ(Complaints(), "");
+}
+
 using EveryDevice = DeviceTest;
 
 TEST_P(EveryDevice, HoldsExactlyTheImage) {
