@@ -1,5 +1,6 @@
 #include "gui/views/value_list.h"
 
+#include <QApplication>
 #include <QHeaderView>
 #include <QMouseEvent>
 #include <QStyledItemDelegate>
@@ -43,8 +44,27 @@ public:
         static_cast<CGfxInCombo*>(editor)->Commit();
     }
 
-    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option, const QModelIndex&) const override {
-        editor->setGeometry(option.rect);
+    /// The chooser covers the value of its row, which would show at its edge.
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        QStyleOptionViewItem shown = option;
+        initStyleOption(&shown, index);
+        if (list_.isPersistentEditorOpen(index)) shown.text.clear();
+        const QStyle* style = shown.widget ? shown.widget->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &shown, painter, shown.widget);
+    }
+
+    /// As wide as the widest value with room to spare, but within the list.
+    void updateEditorGeometry(QWidget* editor, const QStyleOptionViewItem& option,
+                              const QModelIndex& index) const override {
+        constexpr int kIndent = 6;
+        int widest = 0;
+        for (const QString& value : index.data(kAllowedValuesRole).toStringList()) {
+            widest = std::max(widest, option.fontMetrics.horizontalAdvance(value + "AAAAAAA"));
+        }
+        QRect place = option.rect;
+        place.setLeft(place.left() + kIndent);
+        place.setRight(std::min(place.left() + widest, list_.viewport()->rect().right()));
+        editor->setGeometry(place);
     }
 
     [[nodiscard]] QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {

@@ -9,6 +9,7 @@
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <functional>
 
 #include "gui/dialogs/about_dialog.h"
@@ -157,6 +158,9 @@ int main(int argc, char** argv) {
             if (frame.Tabs().tabText(tab) == "OPTIONS") frame.Tabs().setCurrentIndex(tab);
         }
         Save(frame, "option-tab");
+        // The chooser opens over the current row when the list takes the focus.
+        if (auto* list = frame.Tabs().currentWidget()->findChild<QTreeWidget*>()) list->setFocus();
+        Save(frame, "option-tab-chooser");
     }
 
     SaveModal("question", [] {
