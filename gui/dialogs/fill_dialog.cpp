@@ -49,6 +49,7 @@ CFillDlg::CFillDlg(ValidAddresses valid, QWidget* parent)
     connect(whole_, &QRadioButton::toggled, fields_.Form(), &QWidget::setDisabled);
     connect(whole_, &QRadioButton::toggled, fields_.List(), &QWidget::setDisabled);
     whole_->setChecked(true);
+    patternField_->setObjectName("pattern");
     patternField_->setFocus();
 }
 

@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QMessageBox>
 #include <QPointer>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <deque>
@@ -19,8 +20,10 @@
 #include "gui/dialogs/hard_conf_dialog.h"
 #include "gui/frame/main_frame.h"
 #include "gui/model/document.h"
+#include "gui/views/device_views.h"
 #include "gui/views/dump_editor.h"
 #include "gui/views/dump_view.h"
+#include "gui/views/sector_bar.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
@@ -58,6 +61,9 @@ private:
         }
         if (steps_.empty()) return;
         served_ = modal;
+        // As the user sees it: the dialog is the active window, and keys go to its focused field.
+        modal->activateWindow();
+        if (!QTest::qWaitForWindowActive(modal)) ADD_FAILURE() << "the dialog never became active";
         const Step step = std::move(steps_.front());
         steps_.pop_front();
         step(*modal);
@@ -72,9 +78,36 @@ private:
 /// Clicks a dialog's button by its text.
 inline void Click(QWidget& dialog, const QString& text) {
     for (auto* button : dialog.findChildren<QAbstractButton*>()) {
-        if (button->text().remove('&') == text && button->isVisible()) return QTest::mouseClick(button, Qt::LeftButton);
+        if (button->text().remove('&') != text || !button->isVisible()) continue;
+        // A radio button or check box takes a click only on its box and its label.
+        const bool boxed = button->isCheckable() && !qobject_cast<QPushButton*>(button);
+        return QTest::mouseClick(button, Qt::LeftButton, {}, boxed ? QPoint(6, button->height() / 2) : QPoint());
     }
     ADD_FAILURE() << "no button " << text.toStdString();
+}
+
+/// Clicks into a field of a dialog, found by its name or else as the first line edit, and types over its text.
+inline void Fill(QWidget& dialog, const QString& text, const char* name = nullptr) {
+    auto* field = name ? dialog.findChild<QLineEdit*>(name) : dialog.findChild<QLineEdit*>();
+    ASSERT_TRUE(field) << (name ? name : "no field");
+    QTest::mouseClick(field, Qt::LeftButton);
+    field->selectAll();
+    QTest::keyClick(field, Qt::Key_Delete);
+    QTest::keyClicks(field, text);
+}
+
+/// Enter, in the field of the dialog that has its focus.
+inline void PressEnter(QWidget& dialog) {
+    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
+}
+
+/// Answers the address-range dialog.
+inline std::function<void(QWidget&)> ChooseRange(const QString& start, const QString& end) {
+    return [start, end](QWidget& dialog) {
+        Fill(dialog, start, "start");
+        Fill(dialog, end, "end");
+        PressEnter(dialog);
+    };
 }
 
 /// Types a path into a file dialog and confirms it.
@@ -161,7 +194,12 @@ protected:
         }
         QTest::keySequence(frame->windowHandle(), QKeySequence(keys));
     }
-    void Type(const QString& text) { QTest::keyClicks(QApplication::focusWidget(), text); }
+    /// Typing into the current tab, where the frame keeps its focus.
+    void Type(const QString& text) {
+        QWidget* focus = frame->focusWidget();
+        ASSERT_TRUE(focus);
+        QTest::keyClicks(focus, text);
+    }
     void Trigger(CommandId id) { frame->Bars().Action(id).trigger(); }
 
     /// Makes a tab current with the mouse and gives it the focus.
@@ -171,6 +209,14 @@ protected:
             if (bar->tabText(index) == name) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
         }
         ASSERT_EQ(frame->Tabs().tabText(frame->Tabs().currentIndex()), name);
+        frame->Tabs().currentWidget()->setFocus();
+    }
+
+    /// Toggles a sector's check box in the sector bar with the keyboard.
+    void ToggleSector(int sector) {
+        auto* list = dynamic_cast<CSectorFlashVw&>(*frame->CurrentTab()).SectorBar().findChild<QListWidget*>();
+        list->setCurrentRow(sector);
+        QTest::keyClick(list, Qt::Key_Space);
         frame->Tabs().currentWidget()->setFocus();
     }
 

@@ -1,3 +1,6 @@
+#include <QClipboard>
+
+#include "gui/dialogs/search_dialog.h"
 #include "tests/gui/program/program_fixture.h"
 
 namespace kelmora::test {
@@ -27,6 +30,125 @@ TEST_F(ProgramTest, ANewUserProgramsTheExampleAndReadsItBackAfterARestart) {
     Key("Ctrl+R");
     EXPECT_THAT(Output(), HasSubstr("< FLASH reading completed")) << Output();
     EXPECT_EQ(ImageOf(Area()), image);
+}
+
+TEST_F(ProgramTest, WhatIsTypedFilledAndFoundIsWhereTheUserSeesIt) {
+    Start();
+    Type("A53");  // Over the first byte and the high digit of the next.
+    EXPECT_EQ(Area().GetByte(kFlash), 0xA5);
+    EXPECT_EQ(Area().GetByte(kFlash + 1), 0x3F);
+    EXPECT_EQ(frame->CurrentTab()->AddressText(), "@ <0x8000001>");
+
+    modals.Then([](QWidget& dialog) {
+        Fill(dialog, "8000200");
+        PressEnter(dialog);
+    });
+    Key("Ctrl+G");
+    EXPECT_EQ(frame->CurrentTab()->AddressText(), "@ <0x8000200>");
+    Type("K");  // On a hex digit a letter that is no digit changes nothing.
+    EXPECT_EQ(Area().GetByte(kFlash + 0x200), 0xFF);
+
+    modals.Then([](QWidget& dialog) {
+        Fill(dialog, "123456", "pattern");
+        Click(dialog, "Subrange :");
+        Fill(dialog, "8000301", "start");
+        Fill(dialog, "8000304", "end");
+        PressEnter(dialog);
+    });
+    Key("Ctrl+F");
+    const Bytes filled = ImageOf(Area());
+    EXPECT_EQ(Bytes(filled.begin() + 0x300, filled.begin() + 0x306), (Bytes{0xFF, 0x12, 0x34, 0x56, 0x12, 0xFF}));
+
+    Key("Ctrl+H");
+    auto* search = frame->findChild<CSearchDlg*>();
+    ASSERT_TRUE(search && search->isVisible());
+    Fill(*search, "3456");
+    PressEnter(*search);
+    EXPECT_EQ(frame->CurrentTab()->AddressText(), "@ <0x8000302>");
+    search->hide();
+
+    frame->Tabs().currentWidget()->setFocus();
+    Key("Ctrl+C");
+    const QStringList lines = QApplication::clipboard()->text().split("\r\n", Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 0x20000 / 16);
+    EXPECT_EQ(lines[0], "08000000  A5 3F FF FF FF FF FF FF FF FF FF FF FF FF FF FF   .?..............");
+    EXPECT_THAT(Output(), HasSubstr("Copying 638977 bytes to the ClipBoard...\n638977 bytes copied."));
+
+    Key("Ctrl+P");
+    EXPECT_THAT(Output(), HasSubstr("< FLASH successfully verified."));
+    const Bytes flash = ChipFlash();
+    EXPECT_EQ(Head(flash, 2), (Bytes{0xA5, 0x3F}));
+    EXPECT_EQ(flash[0x302], 0x34);
+}
+
+TEST_F(ProgramTest, OperationsRunOnTheActiveSectorsOnARangeAndOnAllTabs) {
+    Start();
+    const Bytes firmware = RandomBytes(0x1000);  // Pages 0 to 3.
+    modals.Then(ChooseFile(HexFile("four.hex", kFlash, firmware)));
+    Trigger(CommandId::AreaFileOpen);
+    ToggleSector(1);
+
+    Key("Ctrl+P");
+    const std::string programmed = Output();
+    EXPECT_THAT(programmed, HasSubstr("> Programming section [8000000-80003FF] of FLASH area..."));
+    EXPECT_THAT(programmed, HasSubstr("> Programming section [8000800-801FFFF] of FLASH area..."));
+    EXPECT_THAT(programmed, testing::Not(HasSubstr("programming failed")));
+    Bytes flash = ChipFlash();
+    EXPECT_EQ(Head(flash, 0x400), Head(firmware, 0x400));
+    EXPECT_EQ(Bytes(flash.begin() + 0x400, flash.begin() + 0x800), Bytes(0x400, 0xFF)) << "page 1 was left out";
+    EXPECT_EQ(Bytes(flash.begin() + 0x800, flash.begin() + 0x1000), Bytes(firmware.begin() + 0x800, firmware.end()));
+
+    frame->OutputPane().Text().clear();
+    Key("Ctrl+V");
+    EXPECT_THAT(Output(), testing::Not(HasSubstr("failed")));
+    Key("Ctrl+B");
+    EXPECT_THAT(Output(), HasSubstr("< Blank checking FLASH area failed.")) << "the sectors hold the firmware";
+
+    // The range reads page 1, which the chip never got, into the image.
+    modals.Then(ChooseRange("8000400", "80007FF"));
+    Trigger(CommandId::ReadRange);
+    EXPECT_THAT(Output(), HasSubstr("> Reading section [8000400-80007FF] of  FLASH area..."));
+    EXPECT_EQ(Area().GetByte(kFlash + 0x400), 0xFF);
+    EXPECT_EQ(Area().GetByte(kFlash + 0x3FF), firmware[0x3FF]);
+
+    // Every tab, all sectors, each erased first; the area reads back as the chip holds it.
+    ToggleSector(1);
+    document->Defaults().SetFlag(CDefaultSettings::kEraseBeforeProgramming, true);
+    frame->OutputPane().Text().clear();
+    Trigger(CommandId::ProgramAll);
+    const std::string output = Output();
+    EXPECT_LT(output.find("> Erasing section [8000000-801FFFF]"),
+              output.find("> Programming section [8000000-801FFFF]"))
+        << output;
+    EXPECT_THAT(output, HasSubstr("< FLASH successfully verified."));
+    EXPECT_THAT(Output(), testing::Not(HasSubstr("aborted")));
+    Trigger(CommandId::ReadAll);
+    Bytes expected = firmware;
+    std::fill(expected.begin() + 0x400, expected.begin() + 0x800, 0xFF);
+    EXPECT_EQ(Head(ImageOf(Area()), 0x1000), expected);
+    EXPECT_EQ(Head(ChipFlash(), 0x1000), expected);
+}
+
+TEST_F(ProgramTest, ErasingTheActiveSectorsLeavesTheOthers) {
+    Start();
+    ASSERT_TRUE(frame->Bars().Action(CommandId::EraseCurrent).isEnabled() || document->IsEraseAllAvailable());
+    modals.Then(ChooseFile(HexFile("two.hex", kFlash, Bytes(0x800, 0x5A))));
+    Trigger(CommandId::AreaFileOpen);
+    Key("Ctrl+P");
+    ToggleSector(0);
+    if (document->IsEraseAllAvailable()) {
+        Trigger(CommandId::EraseAll);  // Whatever the selection, the whole area.
+        EXPECT_EQ(Head(ChipFlash(), 0x800), Bytes(0x800, 0xFF));
+    } else {
+        Key("Ctrl+E");
+        const Bytes flash = ChipFlash();
+        EXPECT_EQ(Head(flash, 0x400), Bytes(0x400, 0x5A));
+        EXPECT_EQ(Bytes(flash.begin() + 0x400, flash.begin() + 0x800), Bytes(0x400, 0xFF));
+    }
+    for (int sector = 1; sector < 128; ++sector) ToggleSector(sector);
+    frame->OutputPane().Text().clear();
+    Key("Ctrl+R");
+    EXPECT_THAT(Output(), HasSubstr("Warning ! Nothing done because no sector are selected."));
 }
 
 }  // namespace
