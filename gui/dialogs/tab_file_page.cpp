@@ -59,6 +59,7 @@ CTabFilePageDlg::CTabFilePageDlg(const std::string& areaTitle, int areaKey, cons
     fileView_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     fileView_->header()->setStretchLastSection(false);
     fileView_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    fileView_->setMinimumSize(fontMetrics().averageCharWidth() * 80, fontMetrics().height() * 10);
 
     auto* add = new QPushButton("Add");
     auto* remove = new QPushButton("Remove");

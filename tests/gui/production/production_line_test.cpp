@@ -180,8 +180,9 @@ protected:
         Start();
     }
     void TearDown() override {
-        document.reset();
+        // The window's tabs use the document to the last.
         frame.reset();
+        document.reset();
         ECloseComm();
     }
 
@@ -391,8 +392,8 @@ TEST_P(SerialNumbers, GoIntoBoardAfterBoardAndAFailedBoardKeepsItsNumber) {
     EXPECT_EQ(FlashBytes(kAt, 4), number(0xA1B301)) << "the failed board's number";
 
     frame->Bars().Action(CommandId::ProjectSave).trigger();
-    document.reset();
     frame.reset();
+    document.reset();
     ECloseComm();
     Start();
     ASSERT_TRUE(frame->OpenProject(projectPath));

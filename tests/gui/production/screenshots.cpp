@@ -61,6 +61,7 @@ QPalette Dark() {
     dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
     dark.setColor(QPalette::Light, QColor(90, 90, 96));
     dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
+    dark.setColor(QPalette::Link, QColor(110, 175, 255));
     dark.setColor(QPalette::HighlightedText, Qt::white);
     dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
     dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
@@ -149,8 +150,8 @@ int main(int argc, char** argv) {
         kelmora::gui::profile::WriteText("Last Settings", key, value);
     }
     {
+        CUmbrinDoc document;  // Outlives the window, whose tabs use it to the last.
         CMainFrame frame;
-        CUmbrinDoc document;
         frame.SetDocument(document);
         document.OnNewDocument();
         frame.resize(frame.sizeHint().expandedTo(QSize(900, 600)));
