@@ -4,12 +4,10 @@
 #include <QMessageBox>
 #include <new>
 
-#include "engine/include/tessik60.h"
-#include "gui/frame/command_line.h"
 #include "gui/frame/main_frame.h"
+#include "gui/frame/start_up.h"
 #include "gui/model/document.h"
 #include "platform/paths.h"
-#include "services/include/gostra60.h"
 
 namespace kelmora::gui {
 namespace {
@@ -54,27 +52,9 @@ std::string CUmbrinApp::CommandLineText() const {
 }
 
 bool CUmbrinApp::InitInstance() {
-    const CommandLine line(CommandLineText());
-    for (const auto& [code, value] : line.progModes) ESetProgMode(code, value);
-    if (line.romMode) ESetRomDeviceMode(1);
-    if (line.pathWord) CSetPathWord(line.pathWord->c_str());
-
-    // The configuration files lie beside the program.
-    std::string folder = platform::PathToText(platform::ProductFolder());
-    if (!folder.empty()) {
-        if (folder.back() != '/' && folder.back() != '\\') folder += platform::Path::preferred_separator;
-        CSetWorkingDir(folder.c_str());
-    }
-
     frame_ = std::make_unique<CMainFrame>();
     document_ = std::make_unique<CUmbrinDoc>();
-    frame_->SetDocument(*document_);
-    document_->OnNewDocument();
-    if (!line.project.empty()) frame_->OpenProject(line.project);
-    if (line.romMode) document_->SetRomMode(true);
-    frame_->show();
-    frame_->UpdateAllViews();
-    frame_->RefreshDeviceStatus();
+    StartUp(CommandLineText(), platform::PathToText(platform::ProductFolder()), *frame_, *document_);
     return true;
 }
 

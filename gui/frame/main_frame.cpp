@@ -29,7 +29,6 @@ namespace {
 using enum CommandId;
 
 constexpr char kProjectFilter[] = "Project (*.kmj)";
-constexpr char kMayLoseSettings[] = "Warning, some project settings may be lost,  do you want to continue ?";
 
 /// The configuration dialog as the first page of the project sheet.
 class HardConfPage : public ConfigurationPage {
@@ -472,14 +471,13 @@ void CMainFrame::RefillDeviceCombo() {
 
 void CMainFrame::OnDeviceComboChange(const QString& text) {
     if (!document_ || text.isEmpty() || text.toStdString() == document_->GetDevice()) return;
-    if (document_->IsProjectOpen() && Ask(kMayLoseSettings, Question::YesNo) == Answer::No) {
-        ECloseComm();
-        const QSignalBlocker quiet(Bars().DeviceCombo());
-        Bars().DeviceCombo().setCurrentIndex(
-            Bars().DeviceCombo().findText(QString::fromStdString(document_->GetDevice())));
-        return;
-    }
+    // With a project open the document asks first; a No leaves the device, and the combo shows it again.
     document_->ChangeDevice(text.toStdString());
+    if (document_->GetDevice() != text.toStdString()) {
+        QComboBox& combo = Bars().DeviceCombo();
+        const QSignalBlocker quiet(combo);
+        combo.setCurrentIndex(combo.findText(QString::fromStdString(document_->GetDevice())));
+    }
     UpdateAllViews();
     RefreshDeviceStatus();
 }

@@ -39,6 +39,9 @@ public:
     int RunOnAllTabs(CommandId id);
     [[nodiscard]] bool AnyTabHandles(CommandId id) const;
 
+    /// Offers to reload the program files that another program has changed, once no operation runs.
+    void CheckFilesChanged();
+
     /// The title text after the program's name.
     [[nodiscard]] QString TitleText() const;
 
@@ -90,7 +93,6 @@ private:
     void OnRamExec();
     /// After a failed reload the project is closed and left out of the recent list.
     void AfterProjectOpened(bool reloaded, const QString& path);
-    void CheckFilesChanged();
     void UpdateTitle();
     [[nodiscard]] bool ProjectFlag(int flag) const;
 
