@@ -14,6 +14,7 @@
 #include "gui/model/option_byte.h"
 #include "services/include/gostra60.h"
 #include "tests/gui/views/widget_driver.h"
+#include "tests/support/message_recorder.h"
 #include "tests/support/scratch.h"
 
 namespace kelmora::test {
@@ -154,6 +155,34 @@ TEST_F(OptionView, SecureModeLocksTheTabAndKeepsWhatItShows) {
     view->OnUpdate();
     EXPECT_TRUE(Hex()->isEnabled());
     EXPECT_TRUE(Hex()->text().startsWith("BB"));
+}
+
+TEST_F(OptionView, EveryShippedDeviceShowsAllItsOptionBytesWithoutAWarning) {
+    StringList devices;
+    ASSERT_TRUE(ListSection("DEVICE", devices));
+    int shown = 0;
+    for (const std::string& device : devices) {
+        StringList areas;
+        ListSection(DeviceSection(device, "Tab"), areas);
+        if (std::ranges::find(areas, "OPTIONS") == areas.end()) continue;
+        const MessageRecorder recorder;
+        ASSERT_TRUE(ESelectDevice(device.c_str())) << device;
+        COptionContext options(&host);
+        ASSERT_TRUE(options.Init(DeviceSection(device, "Tab"), "OPTIONS")) << device;
+        const COptionView tab(TabBinding{host, document, 0, options, files});
+        auto* list = tab.findChild<QTreeWidget*>();
+        size_t separators = 0;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (list->topLevelItem(row)->text(0).isEmpty()) ++separators;
+        }
+        EXPECT_EQ(separators, options.GetNameBytes().size()) << device << ": one empty row after each byte";
+        EXPECT_GT(size_t(list->topLevelItemCount()), separators) << device;
+        EXPECT_THAT(recorder.warnings, testing::IsEmpty()) << device;
+        EXPECT_THAT(recorder.errors, testing::IsEmpty()) << device;
+        ++shown;
+    }
+    EXPECT_GT(shown, 20);
+    ESelectDevice("QOR32-410");
 }
 
 }  // namespace
