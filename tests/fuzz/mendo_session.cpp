@@ -2,8 +2,7 @@
 
 #include <algorithm>
 #include <array>
-
-#include "tests/support/test_bench.h"
+#include <filesystem>
 
 namespace kelmora::fuzz {
 
@@ -15,11 +14,12 @@ constexpr uint32_t kFlash = 0x8000;
 }  // namespace
 
 MendoSession::MendoSession(const std::string& driver, std::optional<std::string> option)
-    : product_(driver), option_(std::move(option)) {}
+    : product_(driver), option_(std::move(option)) {
+    bench_.Set("BivoChip", kChip);
+}
 
 void MendoSession::Run(const uint8_t* edits, size_t size) const {
-    test::TestBench bench;
-    bench.Set("BivoChip", kChip);
+    std::filesystem::remove_all(bench_ / kChip);
     product_.Edit(edits, size);
 
     const char* options = option_ ? option_->c_str() : nullptr;
@@ -42,7 +42,7 @@ void MendoSession::Run(const uint8_t* edits, size_t size) const {
     product_.Edit(nullptr, 0);
 
     // A link that lies can fool one step, but a download that reads back as written must be in the chip.
-    if (readBack && !std::equal(bytes.begin(), bytes.end(), bench.Flash(kChip).begin())) {
+    if (readBack && !std::equal(bytes.begin(), bytes.end(), bench_.Flash(kChip).begin())) {
         Broken("a download that read back is in the chip");
     }
 }

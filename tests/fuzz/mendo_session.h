@@ -5,6 +5,7 @@
 
 #include "debug-interface/include/mendo.h"
 #include "tests/fuzz/fuzzed_product.h"
+#include "tests/support/test_bench.h"
 
 namespace kelmora::fuzz {
 
@@ -21,6 +22,9 @@ public:
 private:
     FuzzedProduct product_;
     std::optional<std::string> option_;
+    // One bench for the process: a link that failed to open may keep its device until the next session opens, and
+    // the device then writes its chip back to the bench.
+    test::TestBench bench_;
     platform::Library library = FuzzedProduct::Open("Mendo.so");
     KELMORA_FUZZED_ENTRY(DiMendoOpen);
     KELMORA_FUZZED_ENTRY(DiMendoInitIO);
