@@ -335,6 +335,38 @@ TEST_F(ProductionLine, DemoOnTheProjectSheetTakesEffectAndCancelInProjectNewKeep
     EXPECT_EQ(document->GetPathName(), platform::PathToText(folder / "demo.kmj"));
 }
 
+TEST_F(ProductionLine, InSecureModeTheOptionTabIsLockedUntilTheProjectIsEdited) {
+    NewProject([](CProjectSheet& sheet) {
+        ShowPage(sheet, "Properties");
+        auto* flags = sheet.findChild<CPropertiesDlg*>()->findChild<QListWidget*>();
+        flags->setFocus();
+        flags->setCurrentItem(flags->findItems("Activate secure mode on next project loading", Qt::MatchExactly)[0]);
+        Key(Qt::Key_Space);
+    });
+    frame->Bars().Action(CommandId::ProjectSave).trigger();
+    ASSERT_TRUE(frame->OpenProject(projectPath));
+    ASSERT_TRUE(frame->IsSecureMode());
+
+    ShowTab("OPTIONS");
+    auto* hex = frame->CurrentTab()->findChild<QLineEdit*>();
+    const QString shown = hex->text();
+    EXPECT_FALSE(hex->isEnabled());
+    EXPECT_FALSE(frame->CurrentTab()->findChild<QTreeWidget*>()->isEnabled());
+    QTest::keyClicks(hex, "00");
+    Key(Qt::Key_P, Qt::ControlModifier, frame.get());
+    EXPECT_EQ(hex->text(), shown);
+    EXPECT_THAT(Output(), Not(HasSubstr("Programming  OPTIONS")));
+
+    ClickButton(CommandId::ProgramAll);
+    EXPECT_FALSE(frame->IsAborted()) << Output();
+    EXPECT_EQ(FlashBytes(kFlash, firmware.size()), firmware);
+
+    modals.Then<CProjectSheet>([](CProjectSheet& sheet) { Press(sheet, "Ok"); });
+    frame->Bars().Action(CommandId::ProjectEdit).trigger();
+    EXPECT_FALSE(frame->IsSecureMode());
+    EXPECT_TRUE(hex->isEnabled());
+}
+
 TEST_F(ProductionLine, ARamProgramRunsUntilItsBoxIsClosed) {
     modals.Then<QFileDialog>([](QFileDialog& dialog) {
         TypeFileName(dialog, platform::PathToText(ProductDir() / "examples" / "ram_program.hex"));
