@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -60,6 +61,22 @@ TEST(Properties, ShowsTheFlagsAndGivesBackWhatTheUserTicked) {
     for (const CheckItem& flag : result.flags) on.push_back(flag.on);
     EXPECT_THAT(on, ElementsAre(false, true, true)) << "the disabled item keeps its state";
     EXPECT_EQ(result.logFile, preset.logFile);
+}
+
+TEST(Properties, BrowseChoosesALogThatNeedNotExistYet) {
+    const ScratchFolder folder;
+    CPropertiesDlg dialog({"", {{"Log activity", true, true}}}, false);
+    Activate(dialog);
+    QTimer::singleShot(50, [&folder] {
+        auto* files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_TRUE(files);
+        auto* name = files->findChild<QLineEdit*>("fileNameEdit");
+        name->setText(QString::fromStdString(platform::PathToText(folder / "night shift")));
+        QTest::keyClick(name, Qt::Key_Return);
+    });
+    Choose(dialog, "Browse");
+    EXPECT_EQ(dialog.Result().logFile, platform::PathToText(folder / "night shift.log"));
+    EXPECT_EQ(LabelText(dialog, "night").toStdString(), "night shift.log");
 }
 
 TEST(Properties, HasItsOwnButtonsOnlyAsADialog) {
