@@ -5,14 +5,14 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QGuiApplication>
-#include <QLabel>
 #include <QHeaderView>
-#include <QRegularExpression>
-#include <QTreeWidget>
+#include <QLabel>
 #include <QPainter>
 #include <QPainterPath>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QThread>
+#include <QTreeWidget>
 
 #include "platform/library.h"
 #include "platform/version.h"
