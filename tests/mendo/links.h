@@ -18,6 +18,8 @@ struct DebugLink {
     std::vector<const char*> drivers;
     /// What the bench needs besides its chip, if anything.
     void (*prepare)(TestBench& bench) = nullptr;
+    /// The driver commands with which the library closes a session to this link; their failures are only logged.
+    uint32_t closeCommands = 8;
 };
 
 inline void PrintTo(const DebugLink& link, std::ostream* out) {
@@ -27,8 +29,9 @@ inline void PrintTo(const DebugLink& link, std::ostream* out) {
 /// Every session test runs over each of these.
 inline const DebugLink kDebugLinks[] = {
     {.name = "Dravik", .options = {"-dravik3"}, .drivers = {"DravikUSBDriver.so"}},
-    {.name = "Ombrel", .options = {}, .drivers = {"OmbrelUSB.so"}},
-    {.name = "RLink", .options = {"-rlink"}, .drivers = {"BIVO_API.so"}},
+    // Each memory access of the emulator is a command to its FPGA and a status read, two USB transfers each.
+    {.name = "Ombrel", .options = {}, .drivers = {"OmbrelUSB.so"}, .closeCommands = 14},
+    {.name = "RLink", .options = {"-rlink"}, .drivers = {"BIVO_API.so"}, .closeCommands = 3},
 };
 
 }  // namespace kelmora::test

@@ -465,8 +465,8 @@ TEST_P(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
     ASSERT_TRUE(download(RandomBytes(130)));
     const uint64_t whole = bench.Commands() - overhead;
 
-    // From the last commands of the connection to the end of the close, whose failures do not count.
-    uint64_t failures = 0;
+    // From the last commands of the connection to the end of the close, whose failures alone do not count.
+    const uint64_t closing = whole - GetParam().closeCommands;
     for (auto at = static_cast<uint32_t>(overhead - 12); at <= whole; ++at) {
         bench.Set("FailAt", bench.Commands() + at);
         const Bytes data = RandomBytes(130, at);
@@ -474,9 +474,8 @@ TEST_P(Session, ADownloadWhoseCommandFailsIsNeverReportedAsDone) {
         const Bytes flash = bench.Flash("QOR8-32K");
         const auto start = flash.begin() + (kProgram - 0x8000);
         EXPECT_TRUE(!done || Bytes(start + 10, start + 140) == data) << at;
-        failures += !done;
+        EXPECT_TRUE(!done || at > closing) << "a failure of command " << at << " passed for success";
     }
-    EXPECT_GE(failures, whole - overhead);
 }
 
 TEST_P(Session, AResetThatLeavesTheChipProtectedIsAFailure) {
