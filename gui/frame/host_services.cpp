@@ -11,7 +11,7 @@
 namespace kelmora::gui {
 namespace {
 
-constexpr qint64 kPumpMilliseconds = 8;
+constexpr qint64 kPumpMilliseconds = 20;
 
 // Latched, because a press and its release often arrive in the same batch of events.
 bool escapePressed = false;

@@ -24,6 +24,13 @@ void StatusLine::ShowConfiguration(const QString& hardware, const QString& devic
     protocol_->setText(protocol);
 }
 
+void StatusLine::SetProgress(int percent) {
+    // The bar would repaint itself, and with it flush the whole window, at every percent.
+    progress_->setUpdatesEnabled(false);
+    progress_->setValue(percent);
+    progress_->setUpdatesEnabled(true);
+}
+
 void StatusLine::BeginProgress(const QColor& colour) {
     QPalette colours;
     colours.setColor(QPalette::Highlight, colour);

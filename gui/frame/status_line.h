@@ -15,7 +15,8 @@ public:
     void ShowConfiguration(const QString& hardware, const QString& device, const QString& protocol);
 
     void BeginProgress(const QColor& colour);
-    void SetProgress(int percent) { progress_->setValue(percent); }
+    /// Painted with the next events that the operation lets through, not at once.
+    void SetProgress(int percent);
     void EndProgress() { progress_->hide(); }
 
 private:

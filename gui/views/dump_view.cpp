@@ -165,9 +165,12 @@ void CDumpView::GoTo() {
 void CDumpView::Fill() {
     CFillDlg dialog(Valid(), this);
     if (dialog.exec() != QDialog::Accepted) return;
-    const auto range = dialog.Subrange().value_or(ValidAddresses::Range{GetFirstAddress(), GetLastAddress()});
-    const std::vector<uint8_t>& pattern = dialog.Pattern();
-    // The pattern starts again at the first address of the range, whatever its alignment; gaps are written too.
+    FillRange(dialog.Subrange().value_or(ValidAddresses::Range{GetFirstAddress(), GetLastAddress()}), dialog.Pattern());
+}
+
+void CDumpView::FillRange(const ValidAddresses::Range& range, std::span<const uint8_t> pattern) {
+    if (pattern.empty()) return;
+    // The first write tells the user when the area has no image yet; the rest go straight to the area.
     if (CTabView::SetByte(range.first, pattern[0])) {
         size_t next = 1 % pattern.size();
         for (uint32_t address = range.first; address != range.last;) {

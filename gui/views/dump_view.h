@@ -22,6 +22,9 @@ public:
 
     [[nodiscard]] DumpEditor& Editor() const { return *editor_; }
 
+    /// Writes the pattern over the range, again and again from its first address; gaps of the map are written too.
+    void FillRange(const ValidAddresses::Range& range, std::span<const uint8_t> pattern);
+
     // DumpSource and SearchTarget.
     [[nodiscard]] uint32_t GetFirstAddress() const override;
     [[nodiscard]] uint32_t GetLastAddress() const override;
