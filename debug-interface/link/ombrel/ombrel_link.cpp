@@ -121,6 +121,13 @@ bool cBivoOmbrel::Step(bool done, const char* failure) const {
 }
 
 bool cBivoOmbrel::InitHard(std::string_view configuration, const platform::Path& folder, int /*probeIndex*/) {
+    if (BringUp(configuration, folder)) return true;
+    // Half brought up, the emulator is of no use, and held open it would be kept from everyone else.
+    CloseHard();
+    return false;
+}
+
+bool cBivoOmbrel::BringUp(std::string_view configuration, const platform::Path& folder) {
     ErrorLog().Print("cBivoOmbrel::InitHard");
     if (!ombrel_.IsOpen()) {
         ombrel_.Configure(ReadSettings(folder));

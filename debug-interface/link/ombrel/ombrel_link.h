@@ -40,6 +40,7 @@ private:
     static constexpr size_t kStatusWords = 264;
     using Block = std::array<uint16_t, kStatusWords>;
 
+    bool BringUp(std::string_view configuration, const platform::Path& folder);
     bool Step(bool done, const char* failure) const;
     bool ChooseNetlist(std::string_view configuration, const platform::Path& folder, uint32_t fpgaIdcode);
     bool BuildHardInfo(const EmulatorConf& conf);

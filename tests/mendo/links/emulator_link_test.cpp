@@ -129,6 +129,13 @@ TEST_F(EmulatorLink, AnEntryThatTheChipDoesNotAcknowledgeFails) {
     EXPECT_EQ(Outcome(Enter()), 0);
 }
 
+TEST_F(EmulatorLink, ReleasesTheEmulatorWhenItsBringUpFails) {
+    bench.Set("OmbrelFirmware", "0.8");
+    const uint64_t before = bench.Commands();
+    EXPECT_EQ(Outcome(Open()), 11212);
+    EXPECT_GT(bench.Commands(), before);  // the bench writes its count when the emulator is closed
+}
+
 TEST_F(EmulatorLink, DetectsTheBoardStack) {
     struct Stack {
         const char* chain;
