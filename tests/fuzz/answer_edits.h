@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-// The fuzzed drivers: the bench's own probe and emulator, behind drivers that let the fuzzer edit their answers on the
+// The fuzzed drivers: the bench's own probes and emulator, behind drivers that let the fuzzer edit their answers on the
 // way to the product.
 //
 // The edits are three bytes each: how many transfers to pass over since the last edit, the offset of a byte in the
