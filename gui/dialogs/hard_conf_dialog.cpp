@@ -55,9 +55,9 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
     : QDialog(parent),
       projectOpen_(projectOpen),
       embedded_(embedded),
-      hardware_(MakeList(4, 22)),
-      mode_(MakeList(4, 10)),
-      port_(MakeList(4, 8)),
+      hardware_(MakeList(5, 22)),
+      mode_(MakeList(5, 10)),
+      port_(MakeList(5, 8)),
       device_(MakeList(12, 22)),
       frequency_(new QLineEdit),
       frequencySpin_(new QSpinBox),
@@ -67,6 +67,8 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
       demo_(new QPushButton("Demo")),
       cancel_(new QPushButton("Cancel")) {
     setWindowTitle("Configuration");
+    // A tool has few protocols and ports; the devices take the room.
+    for (QListWidget* list : {hardware_, mode_, port_}) list->setMaximumHeight(list->minimumHeight());
     frequency_->setMaxLength(1);
     frequency_->setFixedWidth(frequency_->fontMetrics().horizontalAdvance('0') * 4 + 12);
     frequencySpin_->setRange(kLowestFrequency, kHighestFrequency);
