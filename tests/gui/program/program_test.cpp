@@ -1,4 +1,6 @@
 #include <QClipboard>
+#include <QComboBox>
+#include <filesystem>
 
 #include "gui/dialogs/search_dialog.h"
 #include "tests/gui/program/program_fixture.h"
@@ -149,6 +151,54 @@ TEST_F(ProgramTest, ErasingTheActiveSectorsLeavesTheOthers) {
     frame->OutputPane().Text().clear();
     Key("Ctrl+R");
     EXPECT_THAT(Output(), HasSubstr("Warning ! Nothing done because no sector are selected."));
+}
+
+TEST_F(ProgramTest, ASectorTabNamesItsItemsAndTheComboChangesTheDevice) {
+    Start();
+    EXPECT_EQ(frame->Bars().Action(CommandId::ProgramCurrent).text(), "Active Sector(s)\tCtrl+P");
+    FocusTab("OPTIONS");
+    EXPECT_EQ(frame->Bars().Action(CommandId::ProgramCurrent).text(), "&Current tab\tCtrl+P");
+
+    QComboBox& combo = frame->Bars().DeviceCombo();
+    ASSERT_EQ(combo.currentText(), "QOR32-410");
+    QTest::keyClick(&combo, Qt::Key_Down);
+    const std::string chosen = combo.currentText().toStdString();
+    EXPECT_EQ(document->GetDevice(), chosen);
+    EXPECT_EQ(frame->Tabs().tabText(0), "FLASH");
+    QTest::qWait(20);  // The report is rebuilt once the handler has returned.
+    EXPECT_THAT(frame->DeviceStatusPane().Text().toPlainText().toStdString(), HasSubstr("Device name: " + chosen));
+}
+
+TEST_F(ProgramTest, ADamagedProgramFileSaysSoAndLeavesTheImage) {
+    Start();
+    Type("77");
+    const std::string damaged = files.Write("damaged.hex", ":020000040800F2\n:10000000FFFFnot a record\n");
+    modals.Then(ChooseFile(damaged));
+    Key("Ctrl+O");  // "Clear memory before loading a file" is on.
+    EXPECT_THAT(Output(), HasSubstr("Error : ")) << Output();
+    EXPECT_EQ(Area().GetByte(kFlash), 0x77);
+    EXPECT_TRUE(frame->CurrentTab()->GetFiles().GetPaths().empty());
+}
+
+TEST_F(ProgramTest, AReloadQuestionWaitsForTheOperationToEnd) {
+    Start();
+    modals.Then(ChooseFile(HexFile("reload.hex", kFlash, Bytes(16, 0x11))));
+    Key("Ctrl+O");
+    HexFile("reload.hex", kFlash, Bytes(16, 0x22));
+    std::filesystem::last_write_time(files / "reload.hex",
+                                     std::filesystem::last_write_time(files / "reload.hex") + std::chrono::seconds(5));
+    modals.TakeBoxes();
+    frame->BeginOperation(true);
+    frame->CheckFilesChanged();
+    QTest::qWait(20);
+    EXPECT_TRUE(modals.TakeBoxes().empty()) << "no question while the frame is disabled";
+    EXPECT_FALSE(frame->close()) << "nor may it close";
+    frame->EndOperation();
+    QTest::qWait(50);
+    const std::vector<std::string> boxes = modals.TakeBoxes();
+    ASSERT_EQ(boxes.size(), 1U);
+    EXPECT_THAT(boxes[0], HasSubstr("reload.hex"));
+    EXPECT_EQ(Area().GetByte(kFlash), 0x22);
 }
 
 }  // namespace
