@@ -28,10 +28,8 @@ bool Is(const CAreaContext& context) {
 }
 
 constexpr ViewClass kViewClasses[] = {
-    {"CDumpView", Make<CDumpView>, Is<CAreaContext>},
-    {"CFlashVw", Make<CFlashVw>, Is<CFlashContext>},
-    {"CEpromVw", Make<CEpromVw>, Is<CEpromContext>},
-    {"CSectorFlashVw", Make<CSectorFlashVw>, Is<CFlashContext>},
+    {"CDumpView", Make<CDumpView>, Is<CAreaContext>},       {"CFlashVw", Make<CFlashVw>, Is<CFlashContext>},
+    {"CEpromVw", Make<CEpromVw>, Is<CEpromContext>},        {"CSectorFlashVw", Make<CSectorFlashVw>, Is<CFlashContext>},
     {"COptionView", Make<COptionView>, Is<COptionContext>},
 };
 
