@@ -99,7 +99,8 @@ TEST_F(UsbLink, TracesFramesOnlyWhenAskedAndCutsLongOnes) {
     EXPECT_TRUE(link.FormatRequest(1, {Field::Bytes(data)}) && link.PostRequest(1));
     ErrorLog().SetLogTraceOff();
 
-    const std::vector<std::string_view> lines = SplitLines(ReadText(trace));
+    const std::string text = ReadText(trace);
+    const std::vector<std::string_view> lines = SplitLines(text);
     const auto frames = std::ranges::count_if(
         lines, [](std::string_view line) { return line.starts_with("S") || line.starts_with("R"); });
     EXPECT_EQ(frames, 3);  // none before the switch
