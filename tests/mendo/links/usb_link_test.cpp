@@ -2,6 +2,7 @@
 #include <gmock/gmock.h>
 
 #include "common/error_log.h"
+#include "debug-interface/link/ombrel/ombrel.h"
 #include "debug-interface/link/ombrel/usb_link.h"
 #include "platform/library.h"
 #include "tests/mendo/layers/outcome.h"
@@ -110,6 +111,33 @@ TEST_F(UsbLink, TracesFramesOnlyWhenAskedAndCutsLongOnes) {
     ASSERT_NE(bulk, lines.end());
     EXPECT_LE(bulk->size(), 500u);
     EXPECT_TRUE(bulk->ends_with("...")) << *bulk;
+}
+
+TEST_F(UsbLink, SendsANetlistInChunksOfWholeCipherBlocks) {
+    Settings settings;
+    settings.usbLibrary = kScriptedUsb;
+    settings.emulators = {UsbIdentity{0x1209, 0x0001}, UsbIdentity{0x1209, 0x0002}};
+    cOmbrel emulator(nullptr);
+    emulator.Configure(settings);
+    ASSERT_TRUE(emulator.OpenComm());
+    const ScratchFolder folder;
+    const struct {
+        size_t body;
+        std::vector<std::string> sends;
+    } cases[] = {
+        {70000, {"bulk 02 65528", "bulk 02 4472"}},
+        {20, {"bulk 02 16", "bulk 02 4"}},
+        {5, {"bulk 02 5"}},  // less than a block goes as it is
+    };
+    for (const auto& [body, sends] : cases) {
+        SCOPED_TRACE(body);
+        Bytes netlist = RandomBytes(body + 1);
+        netlist[0] = 1;  // enciphered
+        WriteBytes(folder / "netlist.bin", netlist);
+        script.calls.clear();
+        EXPECT_EQ(Outcome(emulator.DownloadFPGA(folder / "netlist.bin", false, false)), 0);
+        EXPECT_EQ(script.calls, sends);
+    }
 }
 
 TEST(SorbekNames, NameKnownCodesAndShowOthersInHexadecimal) {
