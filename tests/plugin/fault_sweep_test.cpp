@@ -2,13 +2,20 @@
 #include <functional>
 
 #include "tests/plugin/plugin_test.h"
+#include "tests/support/chip_files.h"
 
 // Runs a small job again and again, failing the first driver command, then the second, and so on until the job no
-// longer meets the fault. Whatever fails, a job that says "done" must have done it.
+// longer meets the fault. Whatever fails, a job that says "done" must have done it, and nothing else.
 namespace kelmora::test {
 namespace {
 
-namespace fs = std::filesystem;
+using Memories = std::map<std::string, Bytes>;
+
+/// Whether the whole memory holds one of the values that an erase leaves.
+bool Erased(const Bytes& memory) {
+    return !memory.empty() && (memory.front() == 0x00 || memory.front() == 0xFF)
+        && std::ranges::all_of(memory, [&](uint8_t value) { return value == memory.front(); });
+}
 
 class FaultSweep : public PluginTest, public testing::WithParamInterface<std::tuple<const char*, const char*>> {
 protected:
@@ -18,58 +25,81 @@ protected:
         clock.SetStep(std::chrono::milliseconds(50));  // Every poll is a command that the sweep must fail in turn.
         Mount(std::get<0>(GetParam()));
         ASSERT_DONE(EAllRead(Area("OPTIONS").index));
-        oldFlash = RandomBytes(ChipMemory().size(), 7);
-        oldOptions = ChipMemory("options.bin");
+        WriteBytes(bench.MemoryFile(chip), RandomBytes(ChipMemory().size(), 7));
+        old.emplace(bench, chip, std::vector<std::string>{"flash.bin", "data.bin", "otp.bin", "options.bin"});
     }
 
-    void Sweep(const std::function<bool()>& job, const std::function<void(bool succeeded)>& check) {
-        const char* fault = std::get<1>(GetParam());
-        for (uint64_t command = 1; !HasFailure(); ++command) {
-            SCOPED_TRACE(testing::Message() << fault << " = " << command);
-            WriteBytes(bench.MemoryFile(chip), oldFlash);
-            WriteBytes(bench.MemoryFile(chip, "options.bin"), oldOptions);
-            fs::remove(bench / "commands");
-            received.Clear();
-
-            bench.Set(fault, command);
-            const bool succeeded = job();
-            ECloseComm();
-            bench.Unset(fault);
-            const bool metTheFault = bench.Commands() >= command;
-            check(succeeded);
-            if (!metTheFault) {
-                EXPECT_TRUE(succeeded) << Complaints();
-                return;
+    /// Expects every memory but those named to be as it was.
+    void ExpectOthersUnchanged(const Memories& now, std::initializer_list<std::string_view> changing) {
+        for (const auto& [name, bytes] : now) {
+            if (std::ranges::find(changing, name) == changing.end()) {
+                EXPECT_EQ(FirstChange((*old)[name], bytes), "") << "in " << name;
             }
-            if (succeeded) continue;
-
-            received.Clear();
-            EXPECT_TRUE(job()) << "with the fault gone: " << Complaints();
-            ECloseComm();
-            check(true);
         }
     }
 
-    Bytes oldFlash;
-    Bytes oldOptions;
+    void Sweep(const std::function<bool()>& job, const std::function<void(bool succeeded, const Memories&)>& check) {
+        const auto run = [&] {
+            received.Clear();
+            const bool succeeded = job();
+            ECloseComm();
+            return succeeded;
+        };
+        // The run without a fault bounds the sweep: with the polled clock, each run serves the same commands.
+        old->Restore();
+        std::filesystem::remove(bench / "commands");
+        ASSERT_TRUE(run()) << Complaints();
+        check(true, old->Now());
+        const uint64_t whole = bench.Commands();
+        const size_t openFiles = OpenFileCount();
+
+        const char* fault = std::get<1>(GetParam());
+        for (uint64_t command = 1; command <= whole + 1 && !HasFailure(); ++command) {
+            SCOPED_TRACE(testing::Message() << fault << " = " << command << " of " << whole);
+            old->Restore();
+            std::filesystem::remove(bench / "commands");
+
+            bench.Set(fault, command);
+            const bool succeeded = run();
+            bench.Unset(fault);
+            const bool metTheFault = bench.Commands() >= command;
+            check(succeeded, old->Now());
+            EXPECT_EQ(metTheFault, command <= whole) << "the job served " << bench.Commands() << " commands";
+            if (!metTheFault) {
+                EXPECT_TRUE(succeeded) << Complaints();
+            }
+            if (!succeeded) {
+                EXPECT_TRUE(run()) << "with the fault gone: " << Complaints();
+                check(true, old->Now());
+            }
+            EXPECT_EQ(OpenFileCount(), openFiles) << "files left open";
+        }
+    }
+
+    std::optional<ChipFiles> old;
 };
 
 TEST_P(FaultSweep, EraseProgramAndVerify) {
     const DeviceArea flash = Area("FLASH");
     flash.FillRandomly();
-    const AddressRange sector = flash.map.front();
-    const size_t sectorSize = std::max(sector.last - sector.first + 1, kJobSize);
     const uint32_t last = kFlash + kJobSize - 1;
+    // The erase may clear the whole of each sector that the job touches.
+    Span sectors{kJobSize, 0};
+    for (const AddressRange& sector : flash.map) {
+        if (sector.first > last) continue;
+        sectors.first = std::min<size_t>(sectors.first, sector.first - kFlash);
+        sectors.last = std::max<size_t>(sectors.last, sector.last - kFlash);
+    }
     Sweep(
         [&] {
             return (!flash.erasable || EEraseArea(flash.index, kFlash, last)) && EProgArea(flash.index, kFlash, last)
                 && EVerifyArea(flash.index, kFlash, last);
         },
-        [&](bool succeeded) {
-            const Bytes now = ChipMemory();
-            EXPECT_TRUE(!succeeded || std::memcmp(now.data(), flash.image.data(), kJobSize) == 0);
-            EXPECT_EQ(std::memcmp(now.data() + sectorSize, oldFlash.data() + sectorSize, now.size() - sectorSize), 0);
-            EXPECT_EQ(ChipMemory("options.bin"), oldOptions);
+        [&](bool succeeded, const Memories& now) {
+            const Bytes& memory = now.at("flash.bin");
+            EXPECT_TRUE(!succeeded || std::memcmp(memory.data(), flash.image.data(), kJobSize) == 0);
+            EXPECT_EQ(FirstChange((*old)["flash.bin"], memory, {sectors}), "") << "outside the job's sectors";
+            ExpectOthersUnchanged(now, {"flash.bin"});
         });
 }
 
@@ -80,10 +110,9 @@ TEST_P(FaultSweep, Read) {
             std::fill_n(flash.image.begin(), kJobSize, 0);
             return EReadArea(flash.index, kFlash, kFlash + kJobSize - 1) == 1;
         },
-        [&](bool succeeded) {
-            EXPECT_TRUE(!succeeded || std::memcmp(flash.image.data(), oldFlash.data(), kJobSize) == 0);
-            EXPECT_TRUE(ChipMemory() == oldFlash);
-            EXPECT_EQ(ChipMemory("options.bin"), oldOptions);
+        [&](bool succeeded, const Memories& now) {
+            EXPECT_TRUE(!succeeded || std::memcmp(flash.image.data(), (*old)["flash.bin"].data(), kJobSize) == 0);
+            ExpectOthersUnchanged(now, {});
         });
 }
 
@@ -93,13 +122,19 @@ TEST_P(FaultSweep, ProgramAndVerifyOptions) {
     const auto job = [&] { return EProgAll(options.index) && EVerifyAll(options.index); };
     ASSERT_DONE(job());
     const Bytes newOptions = ChipMemory("options.bin");
-    ASSERT_NE(newOptions, oldOptions);
+    ASSERT_NE(newOptions, (*old)["options.bin"]);
 
-    Sweep(job, [&](bool succeeded) {
+    Sweep(job, [&](bool succeeded, const Memories& now) {
+        EXPECT_TRUE(!succeeded || now.at("options.bin") == newOptions);
         // An interrupted option write can leave the chip read-protected, and lifting that erases it.
         const bool lifted = Complaints().find("Removing *READ PROTECTION*") != std::string::npos;
-        EXPECT_TRUE(lifted || ChipMemory() == oldFlash);
-        EXPECT_TRUE(!succeeded || ChipMemory("options.bin") == newOptions);
+        for (const char* erasable : {"flash.bin", "data.bin"}) {
+            if (!now.contains(erasable)) continue;
+            if (lifted && Erased(now.at(erasable))) continue;
+            EXPECT_EQ(FirstChange((*old)[erasable], now.at(erasable)), "")
+                << "in " << erasable << ", lifted: " << lifted;
+        }
+        ExpectOthersUnchanged(now, {"options.bin", "flash.bin", "data.bin"});
     });
 }
 
