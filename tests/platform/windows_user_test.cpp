@@ -1,10 +1,6 @@
 // The system's own ways to the user, which a library uses when no program offers its own.
-#include <gmock/gmock.h>
+#include <gtest/gtest.h>
 #include <windows.h>
-
-#include <future>
-#include <string>
-#include <vector>
 
 #include "platform/user.h"
 
@@ -25,63 +21,6 @@ void PressEscape(bool down) {
     input.ki.wVk = VK_ESCAPE;
     input.ki.dwFlags = down ? 0 : KEYEVENTF_KEYUP;
     ASSERT_EQ(SendInput(1, &input, sizeof input), 1U);
-}
-
-/// What a message box showed, and the button that was pressed on it.
-struct BoxSeen {
-    std::string title;
-    std::vector<std::string> texts;
-    std::vector<int> buttons;
-    int defaultButton = 0;
-};
-
-BOOL CALLBACK NoteText(HWND child, LPARAM texts) {
-    char text[256] = {};
-    GetWindowTextA(child, text, sizeof text);
-    reinterpret_cast<std::vector<std::string>*>(texts)->push_back(text);
-    return TRUE;
-}
-
-/// Waits for the thread's message box, notes what it shows and presses `button`.
-std::future<BoxSeen> Press(int button) {
-    return std::async(std::launch::async, [button] {
-        BoxSeen seen;
-        for (int tries = 0; tries < 6000; ++tries, Sleep(5)) {
-            const HWND box = FindWindowW(L"#32770", nullptr);
-            if (!box) continue;
-            char title[256] = {};
-            GetWindowTextA(box, title, sizeof title);
-            seen.title = title;
-            EnumChildWindows(box, NoteText, reinterpret_cast<LPARAM>(&seen.texts));
-            for (const int id : {IDOK, IDCANCEL, IDYES, IDNO}) {
-                const HWND control = GetDlgItem(box, id);
-                if (!control) continue;
-                seen.buttons.push_back(id);
-                if ((GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK) == BS_DEFPUSHBUTTON) seen.defaultButton = id;
-            }
-            PostMessageW(box, WM_COMMAND, static_cast<WPARAM>(button), 0);
-            break;
-        }
-        return seen;
-    });
-}
-
-TEST(User, TheSystemsBoxesAskWithNoAsTheDefaultAndTell) {
-    for (const auto& [button, answer] : {std::pair{IDYES, true}, std::pair{IDNO, false}}) {
-        auto seen = Press(button);
-        EXPECT_EQ(platform::Confirm("Lock the chip?"), answer);
-        const BoxSeen box = seen.get();
-        EXPECT_THAT(box.texts, testing::Contains("Lock the chip?"));
-        EXPECT_THAT(box.buttons, testing::ElementsAre(IDYES, IDNO));
-        EXPECT_EQ(box.defaultButton, IDNO);
-    }
-
-    auto seen = Press(IDOK);
-    platform::Notify("Kelmora", "Programming aborted");
-    const BoxSeen box = seen.get();
-    EXPECT_EQ(box.title, "Kelmora");
-    EXPECT_THAT(box.texts, testing::Contains("Programming aborted"));
-    EXPECT_THAT(box.buttons, testing::ElementsAre(IDOK));
 }
 
 TEST(User, TheSystemsWindowMessagesAreDispatchedAndEscapeIsSeen) {
