@@ -35,8 +35,9 @@ CUmbrinApp::CUmbrinApp(int& argc, char** argv) : QApplication(argc, argv) {
 }
 
 CUmbrinApp::~CUmbrinApp() {
-    document_.reset();
+    // The tabs show the document's areas, so the window goes first.
     frame_.reset();
+    document_.reset();
     FreeReserve();
 }
 

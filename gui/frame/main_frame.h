@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QPointer>
 #include <QTabWidget>
 #include <map>
 #include <memory>
 
 #include "gui/frame/frame_window.h"
 #include "gui/frame/recent_list.h"
+#include "gui/model/document.h"
 #include "gui/model/document_frame.h"
 #include "gui/views/tab_host.h"
 
@@ -13,7 +15,6 @@ namespace kelmora::gui {
 
 class CSearchDlg;
 class CTabView;
-class CUmbrinDoc;
 
 /// The program's window: the tabs of the device's areas around the document, and the commands of the frame.
 class CMainFrame : public FrameWindow, public DocumentFrame, public DocumentUser, public TabHost {
@@ -96,7 +97,8 @@ private:
     void UpdateTitle();
     [[nodiscard]] bool ProjectFlag(int flag) const;
 
-    CUmbrinDoc* document_ = nullptr;
+    /// Null once the document is gone, should it go first.
+    QPointer<CUmbrinDoc> document_;
     QTabWidget* tabs_;
     CSearchDlg* search_;
     RecentList recentFiles_{"MRU List", "File"};

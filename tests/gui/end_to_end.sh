@@ -10,6 +10,8 @@ trap 'kill "${kelmora:-}" "${server:-}" 2>/dev/null || true; rm -rf "$scratch"' 
 
 export HOME=$scratch XDG_CONFIG_HOME=$scratch/config XDG_DATA_HOME=$scratch/data KELMORA_BENCH=$scratch/bench
 unset WAYLAND_DISPLAY QT_QPA_PLATFORM
+# In a sanitizer build, what the system's libraries keep at exit is not ours to answer for.
+export LSAN_OPTIONS=suppressions=$(dirname "$(readlink -f "$0")")/system_leaks.supp${LSAN_OPTIONS:+:$LSAN_OPTIONS}
 mkdir -p "$KELMORA_BENCH"
 echo "Chip = QOR32-410" >"$KELMORA_BENCH/bench.cnf"
 

@@ -169,6 +169,31 @@ TEST_F(ProgramTest, ASectorTabNamesItsItemsAndTheComboChangesTheDevice) {
     EXPECT_THAT(frame->DeviceStatusPane().Text().toPlainText().toStdString(), HasSubstr("Device name: " + chosen));
 }
 
+TEST_F(ProgramTest, TheDemoChoiceAloneChangesTheConfiguration) {
+    Start();
+    const QPointer<QWidget> before = frame->Tabs().widget(0);
+    modals.Then(Configure("QOR32-410", "Demo"));
+    Trigger(CommandId::Configure);
+    EXPECT_EQ(frame->windowTitle(), "Kelmora - no project *** DEMO ***");
+    EXPECT_TRUE(before.isNull()) << "the tabs are made again";
+
+    // The combo changes the device and stays in demo mode; nothing reaches the chip.
+    QTest::keyClick(&frame->Bars().DeviceCombo(), Qt::Key_Down);
+    EXPECT_TRUE(document->IsDemo());
+    FocusTab("FLASH");
+    Type("12");
+    Key("Ctrl+P");
+    EXPECT_THAT(Output(), HasSubstr("programming completed"));
+
+    modals.Then(Configure("QOR32-410"));
+    Trigger(CommandId::Configure);
+    EXPECT_EQ(frame->windowTitle(), "Kelmora - no project");
+    EXPECT_FALSE(document->IsDemo());
+    ECloseComm();
+    const Path flash = bench.MemoryFile(chip);
+    EXPECT_TRUE(!std::filesystem::exists(flash) || ReadBytes(flash).at(0) == 0xFF) << "demo mode reached the chip";
+}
+
 TEST_F(ProgramTest, ADamagedProgramFileSaysSoAndLeavesTheImage) {
     Start();
     Type("77");
