@@ -360,6 +360,7 @@ void CMainFrame::RefreshDeviceStatus() {
     }
     RefillDeviceCombo();
     UpdateTitle();
+    UpdateCommands();
 }
 
 void CMainFrame::UpdateAllViews() {
