@@ -194,6 +194,34 @@ TEST_F(ProgramTest, TheDemoChoiceAloneChangesTheConfiguration) {
     EXPECT_TRUE(!std::filesystem::exists(flash) || ReadBytes(flash).at(0) == 0xFF) << "demo mode reached the chip";
 }
 
+TEST_F(ProgramTest, SaveAsWritesTheAreaAndSaveAsksWhichFileWhenThereAreSeveral) {
+    Start();
+    Type("C0DE");
+    const std::string saved = PathToText(files / "saved.hex");
+    modals.Then(ChooseFile(saved));
+    Trigger(CommandId::AreaFileSaveAs);
+    ASSERT_TRUE(std::filesystem::exists(saved)) << Output();
+    Area().FillBlank();
+    modals.Then(ChooseFile(saved));
+    Trigger(CommandId::AreaFileOpen);
+    EXPECT_EQ(Area().GetByte(kFlash), 0xC0);
+    EXPECT_EQ(Area().GetByte(kFlash + 1), 0xDE);
+
+    // Two files in the area: Save asks about the last one, and No saves nothing.
+    document->Defaults().SetFlag(CDefaultSettings::kClearMemoryBeforeLoading, false);
+    const std::string second = HexFile("second.hex", kFlash + 0x100, Bytes(16, 0x33));
+    modals.Then(ChooseFile(second));
+    Trigger(CommandId::AreaFileOpen);
+    const auto written = std::filesystem::last_write_time(second);
+    modals.TakeBoxes();
+    modals.answer = QMessageBox::No;
+    Trigger(CommandId::AreaFileSave);
+    const std::vector<std::string> asked = modals.TakeBoxes();
+    ASSERT_EQ(asked.size(), 1U);
+    EXPECT_THAT(asked[0], HasSubstr("Use last file " + second));
+    EXPECT_EQ(std::filesystem::last_write_time(second), written);
+}
+
 TEST_F(ProgramTest, ADamagedProgramFileSaysSoAndLeavesTheImage) {
     Start();
     Type("77");
