@@ -119,6 +119,30 @@ TEST_F(EmulatorLink, RefusesEmulatorsItCannotDriveAndSaysWhy) {
     ASSERT_EQ(Outcome(Open()), 0);  // and nothing of it lingers
 }
 
+TEST_F(EmulatorLink, SpeaksTheHostInterfaceThatReportsEachAccess) {
+    bench.Set("HostIntVersion", 3);
+    ASSERT_EQ(Outcome(Open()), 0);
+    ASSERT_EQ(Outcome(Enter()), 0);
+    const Bytes written = RandomBytes(300);
+    Bytes read(300);
+    ASSERT_EQ(Outcome(link.MemoryWrite(kRam, written)), 0);
+    ASSERT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
+    EXPECT_EQ(read, written);
+    link.CloseHard();
+
+    // An access that the interface refuses fails with its reason, here at the first one after the version.
+    const struct {
+        int status;
+        int error;
+    } refusals[] = {{1, 11103}, {2, 11104}, {3, 11105}, {9, 11106}};
+    for (const auto& [status, error] : refusals) {
+        SCOPED_TRACE(status);
+        bench.Set("HostIntStatus", status);
+        EXPECT_EQ(Outcome(Open()), error);
+        link.CloseHard();
+    }
+}
+
 TEST_F(EmulatorLink, AnEntryThatTheChipDoesNotAcknowledgeFails) {
     bench.Set("Voltage", "1.2");
     ASSERT_EQ(Outcome(Open()), 0);
