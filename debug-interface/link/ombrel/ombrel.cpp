@@ -324,8 +324,9 @@ bool cOmbrel::SendNetlist(const platform::Path& path) {
     Trace("DownloadFPGA(%s: Size=%ld)", name.c_str(), length);
     if (length <= 0) return errors_.Fail(OmbrelError::FileRead);
 
-    char mode = 0;
-    if (!file.get(mode)) return Fail(OmbrelError::FileRead, "DownloadFPGA can't read Codec Id");
+    char codec = 0;
+    if (!file.get(codec)) return Fail(OmbrelError::FileRead, "DownloadFPGA can't read Codec Id");
+    const auto mode = static_cast<uint8_t>(codec);
     if (mode != 0 && mode != 1) return Fail(OmbrelError::CryptMode, "Unknown crypt mode (%d)", mode);
     const NetlistCipher cipher(key_);
 

@@ -270,7 +270,7 @@ bool cBivoOmbrel::Reset(ResetMode mode) {
         case ResetMode::HotPlug: return Enter(mode);
         case ResetMode::Srst:
             return WriteWord(kCommand, kBivoReset) && WriteControl(control_ | control::kStart)
-                && WaitCommandDone(kCommandSeconds, "bivo RST cmd not done");
+                && Step(WaitCommandDone(kCommandSeconds), "bivo RST cmd not done");
         case ResetMode::Communication:
             if (!WriteControl(control_ | control::kCommunicationReset)) return false;
             platform::Sleep(1ms);
@@ -353,8 +353,7 @@ bool cBivoOmbrel::WaitEntry(EntryState& state) {
     }
 }
 
-bool cBivoOmbrel::CommandFailed(BivoError error, const char* failure) {
-    ErrorLog().Print("%s", failure);
+bool cBivoOmbrel::CommandFailed(BivoError error) {
     ResetHostStateMachine();
     ManageBivoCommError();
     SetError(error);
@@ -362,7 +361,7 @@ bool cBivoOmbrel::CommandFailed(BivoError error, const char* failure) {
     return false;
 }
 
-bool cBivoOmbrel::WaitCommandDone(int seconds, const char* failure) {
+bool cBivoOmbrel::WaitCommandDone(int seconds) {
     const platform::Deadline deadline{std::chrono::seconds(seconds)};
     RecordingPause pause;
     for (long loops = 1;; ++loops) {
@@ -376,7 +375,7 @@ bool cBivoOmbrel::WaitCommandDone(int seconds, const char* failure) {
         if (value & status::kError) {
             pause.End();
             ErrorLog().Print("BIVO returns error in Status reg");
-            return CommandFailed(BivoError::Communication, failure);
+            return CommandFailed(BivoError::Communication);
         }
         if (value & status::kDone) {
             pause.End();
@@ -389,9 +388,9 @@ bool cBivoOmbrel::WaitCommandDone(int seconds, const char* failure) {
             ErrorLog().Print("%ds timeout has expired (%ld loops)", seconds, loops);
             if (value & status::kResetPinLow) {
                 ErrorLog().Print("BIVO: reset pin low");
-                return CommandFailed(BivoError::ApplicationReset, failure);
+                return CommandFailed(BivoError::ApplicationReset);
             }
-            return CommandFailed(BivoError::Timeout, failure);
+            return CommandFailed(BivoError::Timeout);
         }
         if (abortPoll_ && abortPoll_()) {
             pause.End();
@@ -408,7 +407,7 @@ bool cBivoOmbrel::RunCommand(uint16_t command, uint32_t address, size_t length, 
     block_[kAtAddressLow] = static_cast<uint16_t>(address);
     block_[kAtControl] = control_ | control::kStart;
     return ombrel_.HostIntWrite(kStatus, std::span<const uint16_t>(block_.data(), kCommandWords))
-        && WaitCommandDone(kCommandSeconds, failure);
+        && Step(WaitCommandDone(kCommandSeconds), failure);
 }
 
 bool cBivoOmbrel::MemoryRead(uint32_t address, std::span<uint8_t> data) {

@@ -49,8 +49,8 @@ private:
     bool WriteDebug(uint16_t value, const char* failure);
     bool ResetHostStateMachine();
     bool Enter(ResetMode mode);
-    bool WaitCommandDone(int seconds, const char* failure);
-    bool CommandFailed(BivoError error, const char* failure);
+    bool WaitCommandDone(int seconds);
+    bool CommandFailed(BivoError error);
     bool RunCommand(uint16_t command, uint32_t address, size_t length, const char* failure);
     bool AdjustCalibration();
     bool SetupSourceP();
