@@ -9,6 +9,7 @@ namespace kelmora::test {
 namespace {
 
 using testing::HasSubstr;
+using testing::Not;
 
 Bytes Head(const Bytes& bytes, size_t count) {
     return {bytes.begin(), bytes.begin() + static_cast<ptrdiff_t>(std::min(count, bytes.size()))};
@@ -94,7 +95,7 @@ TEST_F(ProgramTest, OperationsRunOnTheActiveSectorsOnARangeAndOnAllTabs) {
     const std::string programmed = Output();
     EXPECT_THAT(programmed, HasSubstr("> Programming section [8000000-80003FF] of FLASH area..."));
     EXPECT_THAT(programmed, HasSubstr("> Programming section [8000800-801FFFF] of FLASH area..."));
-    EXPECT_THAT(programmed, testing::Not(HasSubstr("programming failed")));
+    EXPECT_THAT(programmed, Not(HasSubstr("programming failed")));
     Bytes flash = ChipFlash();
     EXPECT_EQ(Head(flash, 0x400), Head(firmware, 0x400));
     EXPECT_EQ(Bytes(flash.begin() + 0x400, flash.begin() + 0x800), Bytes(0x400, 0xFF)) << "page 1 was left out";
@@ -102,7 +103,7 @@ TEST_F(ProgramTest, OperationsRunOnTheActiveSectorsOnARangeAndOnAllTabs) {
 
     frame->OutputPane().Text().clear();
     Key("Ctrl+V");
-    EXPECT_THAT(Output(), testing::Not(HasSubstr("failed")));
+    EXPECT_THAT(Output(), Not(HasSubstr("failed")));
     Key("Ctrl+B");
     EXPECT_THAT(Output(), HasSubstr("< Blank checking FLASH area failed.")) << "the sectors hold the firmware";
 
@@ -123,7 +124,7 @@ TEST_F(ProgramTest, OperationsRunOnTheActiveSectorsOnARangeAndOnAllTabs) {
               output.find("> Programming section [8000000-801FFFF]"))
         << output;
     EXPECT_THAT(output, HasSubstr("< FLASH successfully verified."));
-    EXPECT_THAT(Output(), testing::Not(HasSubstr("aborted")));
+    EXPECT_THAT(Output(), Not(HasSubstr("aborted")));
     Trigger(CommandId::ReadAll);
     Bytes expected = firmware;
     std::fill(expected.begin() + 0x400, expected.begin() + 0x800, 0xFF);
@@ -220,6 +221,18 @@ TEST_F(ProgramTest, SaveAsWritesTheAreaAndSaveAsksWhichFileWhenThereAreSeveral) 
     ASSERT_EQ(asked.size(), 1U);
     EXPECT_THAT(asked[0], HasSubstr("Use last file " + second));
     EXPECT_EQ(std::filesystem::last_write_time(second), written);
+}
+
+TEST_F(ProgramTest, RamExecRunsAFileInTheChipsRam) {
+    Start();
+    ASSERT_TRUE(frame->Bars().Action(CommandId::RamExec).isEnabled());
+    modals.Then(ChooseFile(PathToText(ProductDir() / "examples" / "ram_program.hex")));
+    Key("Ctrl+F5");
+    ASSERT_FALSE(modals.Pending());
+    const std::vector<std::string> boxes = modals.TakeBoxes();
+    EXPECT_EQ(boxes.size(), 1U) << "the box that keeps the program running";
+    EXPECT_THAT(Output(), Not(HasSubstr("Error"))) << Output();
+    EXPECT_FALSE(frame->IsBusy());
 }
 
 TEST_F(ProgramTest, ADamagedProgramFileSaysSoAndLeavesTheImage) {
