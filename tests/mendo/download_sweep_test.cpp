@@ -28,6 +28,7 @@ struct Target {
     uint32_t size;
 };
 
+// Through the RAM monitor, by block and by byte.
 constexpr Target kTargets[] = {
     {.mcu = "QOR8-32K",
      .flashSize = 0x8000,
@@ -36,6 +37,13 @@ constexpr Target kTargets[] = {
      .monitor = 0,
      .address = 0x900A,
      .size = 130},
+    {.mcu = "QOR8S-8K",
+     .flashSize = 0x2000,
+     .blockSize = 64,
+     .trapVector = 0,
+     .monitor = 0,
+     .address = 0x9030,
+     .size = 40},
     {.mcu = "QOR7P-32K",
      .flashSize = 0x8000,
      .blockSize = 64,
