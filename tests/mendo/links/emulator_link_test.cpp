@@ -39,13 +39,22 @@ public:
 
 struct EmulatorLink : testing::Test {
     EmulatorLink() {
-        EXPECT_TRUE(PreloadDriver("OmbrelUSB.so"));
+        EXPECT_TRUE(PreloadDriver("OmbrelUSB"));
         bench.Set("BivoChip", "QOR8-32K");
     }
     void TearDown() override { ErrorRegistry().Clear(); }
 
     bool Open(std::string_view configuration = "") { return link.InitHard(configuration, product.Folder(), 0); }
     bool Enter() { return link.Reset(ResetMode::Entry) && OpenDebugAccess(link); }
+
+    /// Writes random bytes into the chip's RAM and reads them back.
+    void ExpectRoundTrip(size_t size) {
+        const Bytes written = RandomBytes(size);
+        Bytes read(size);
+        ASSERT_EQ(Outcome(link.MemoryWrite(kRam, written)), 0);
+        ASSERT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
+        EXPECT_EQ(read, written);
+    }
 
     uint64_t CommandsOf(const std::function<void()>& work) {
         return test::CommandsOf(
@@ -67,11 +76,7 @@ TEST_F(EmulatorLink, BringsTheEmulatorUpAndCarriesMemoryTraffic) {
     EXPECT_THAT(link.GetHardInfo(), testing::HasSubstr("MEB FPGA revision 0x"));
     ASSERT_EQ(Outcome(Enter()), 0);
 
-    const Bytes written = RandomBytes(600);
-    Bytes read(600);
-    ASSERT_EQ(Outcome(link.MemoryWrite(kRam, written)), 0);
-    ASSERT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
-    EXPECT_EQ(read, written);
+    ExpectRoundTrip(600);
     EXPECT_EQ(Outcome(link.Reset(static_cast<ResetMode>(8))), 30005);
 }
 
@@ -123,11 +128,7 @@ TEST_F(EmulatorLink, SpeaksTheHostInterfaceThatReportsEachAccess) {
     bench.Set("HostIntVersion", 3);
     ASSERT_EQ(Outcome(Open()), 0);
     ASSERT_EQ(Outcome(Enter()), 0);
-    const Bytes written = RandomBytes(300);
-    Bytes read(300);
-    ASSERT_EQ(Outcome(link.MemoryWrite(kRam, written)), 0);
-    ASSERT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
-    EXPECT_EQ(read, written);
+    ExpectRoundTrip(300);
     link.CloseHard();
 
     // An access that the interface refuses fails with its reason, here at the first one after the version.
@@ -283,13 +284,18 @@ TEST_F(EmulatorLink, StopsACommandThatTheUserCancels) {
 }
 
 TEST_F(EmulatorLink, ReportsNoEmulatorThroughTheSystemsUsbLibrary) {
+#ifdef _WIN32
+    if (!platform::Library("libusb-1.0.dll")) GTEST_SKIP() << "This system has no libusb";
+    product.SetUsbLibrary("libusb-1.0.dll");
+#else
     product.SetUsbLibrary("libusb-1.0.so.0");
+#endif
     EXPECT_FALSE(Open());
     EXPECT_THAT(TextOf(ErrorRegistry().Message()), testing::EndsWith(": No Ombrel connected"));
 }
 
 TEST_F(EmulatorLink, RefusesAUsbLibraryThatLacksAFunctionOrIsMissing) {
-    for (const Path& library : {ProductDir() / "BIVO_API.so", product / "none.so"}) {
+    for (const Path& library : {ProductDir() / platform::LibraryFileName("BIVO_API"), product / "none.so"}) {
         SCOPED_TRACE(library);
         product.SetUsbLibrary(platform::PathToText(library));
         EXPECT_EQ(Outcome(Open()), 21013);
