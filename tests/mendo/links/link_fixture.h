@@ -1,11 +1,11 @@
 #pragma once
 
-#include <dlfcn.h>
-
 #include <cstdint>
 #include <functional>
+#include <vector>
 
 #include "debug-interface/link/bivo_link.h"
+#include "platform/library.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 
@@ -34,8 +34,9 @@ inline uint64_t CommandsOf(TestBench& bench, mendo::cBivoLink& link, const std::
 
 /// Loads a driver of the product folder before the link asks for it by name, which then finds it loaded. Left to
 /// the search path, the name would be looked for on behalf of whatever wraps the loader, such as a sanitizer.
-inline bool PreloadDriver(const char* file) {
-    return dlopen((ProductDir() / file).c_str(), RTLD_NOW) != nullptr;
+inline bool PreloadDriver(const char* name) {
+    static std::vector<platform::Library> loaded;
+    return static_cast<bool>(loaded.emplace_back(platform::PathToText(ProductDir() / platform::LibraryFileName(name))));
 }
 
 }  // namespace kelmora::test

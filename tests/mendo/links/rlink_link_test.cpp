@@ -1,6 +1,4 @@
 // The RLink link against the simulated probe's driver.
-#include <dlfcn.h>
-
 #include <gmock/gmock.h>
 
 #include "common/rlink_driver.h"
@@ -11,6 +9,10 @@
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
 
+#ifndef _WIN32
+#include <dlfcn.h>
+#endif
+
 namespace kelmora::test {
 namespace {
 
@@ -18,7 +20,7 @@ using namespace mendo;
 
 struct RLinkProbe : testing::Test {
     RLinkProbe() {
-        EXPECT_TRUE(PreloadDriver("BIVO_API.so"));
+        EXPECT_TRUE(PreloadDriver("BIVO_API"));
         bench.Set("BivoChip", "QOR8-32K");
     }
     void TearDown() override { ErrorRegistry().Clear(); }
@@ -86,6 +88,7 @@ TEST_F(RLinkProbe, ReportsTheDriversErrors) {
     EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 0);
 }
 
+#ifndef _WIN32  // Windows loads a full path anew, so the variant that is loaded first is not the one found by name.
 /// A variant of the driver must be the first one that the process loads, since the link asks for it by name.
 void* LoadFirst(const char* folder) {
     if (dlopen("BIVO_API.so", RTLD_NOW | RTLD_NOLOAD)) return nullptr;
@@ -105,6 +108,7 @@ TEST(RLinkDriver, DoesWithoutThePing) {
     cBivoRLink link;
     EXPECT_EQ(Outcome(link.InitHard("", ProductDir(), 0)), 0);
 }
+#endif
 
 }  // namespace
 }  // namespace kelmora::test

@@ -15,7 +15,8 @@ namespace {
 using namespace mendo;
 using testing::ElementsAre;
 
-const std::string kScriptedUsb = platform::PathToText(ProductDir().parent_path() / "tests/scripted/ScriptedUSB.so");
+const std::string kScriptedUsb =
+    platform::PathToText(ProductDir().parent_path() / "tests/scripted" / platform::LibraryFileName("ScriptedUSB"));
 
 struct UsbLink : testing::Test {
     UsbLink() {
