@@ -464,9 +464,13 @@ void CMainFrame::RefillDeviceCombo() {
     if (const auto list = document_->DeviceComboRefill()) {
         QComboBox& combo = Bars().DeviceCombo();
         const QSignalBlocker quiet(combo);
+        QStringList entries;
+        for (const std::string& entry : list->entries) entries.append(QString::fromStdString(entry));
+        const QString selected = entries.value(list->selected);
+        entries.sort(Qt::CaseInsensitive);  // The combo is sorted, whatever the order of the device file.
         combo.clear();
-        for (const std::string& entry : list->entries) combo.addItem(QString::fromStdString(entry));
-        combo.setCurrentIndex(list->selected);
+        combo.addItems(entries);
+        combo.setCurrentIndex(combo.findText(selected));
     }
 }
 
