@@ -26,9 +26,6 @@ public:
     /// The command line, with the arguments joined by blanks.
     [[nodiscard]] std::string CommandLineText() const;
 
-    /// Gives the reserve back, once: 1 to have the allocation tried again, 0 to let it fail.
-    static int OnOutOfMemory();
-
 private:
     std::unique_ptr<CMainFrame> frame_;
     std::unique_ptr<CUmbrinDoc> document_;
