@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "gui/dialogs/search_dialog.h"
+#include "services/include/lumic60.h"
 #include "tests/gui/program/program_fixture.h"
 
 namespace kelmora::test {
@@ -233,6 +234,18 @@ TEST_F(ProgramTest, RamExecRunsAFileInTheChipsRam) {
     EXPECT_EQ(boxes.size(), 1U) << "the box that keeps the program running";
     EXPECT_THAT(Output(), Not(HasSubstr("Error"))) << Output();
     EXPECT_FALSE(frame->IsBusy());
+}
+
+TEST_F(ProgramTest, AnErrorPopsUpOnlyWhenThePreferenceAsks) {
+    Start();
+    modals.TakeBoxes();
+    for (const bool popUp : {false, true}) {
+        document->Defaults().SetFlag(CDefaultSettings::kPopupOnError, popUp);
+        LDisplayMessage("> next");
+        LDisplayError("the probe is gone");
+        EXPECT_EQ(modals.TakeBoxes().size(), popUp ? 1U : 0U);
+    }
+    EXPECT_THAT(Output(), HasSubstr("Error : the probe is gone\n> next\nError : the probe is gone\n"));
 }
 
 TEST_F(ProgramTest, ADamagedProgramFileSaysSoAndLeavesTheImage) {
