@@ -16,6 +16,7 @@
 #include "gui/views/dump_editor.h"
 #include "gui/views/dump_view.h"
 #include "services/include/gostra60.h"
+#include "tests/gui/dark_palette.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 
@@ -29,23 +30,6 @@ void Save(QWidget& widget, const QString& name) {
     widget.show();
     QApplication::processEvents();
     widget.grab().save(folder + '/' + name + ".png");
-}
-
-QPalette Dark() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(60, 60, 64));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    return dark;
 }
 
 /// The frame, whose configuration dialog is answered at once.
@@ -66,7 +50,7 @@ int main(int argc, char** argv) {
     const kelmora::test::TestBench bench;
     QApplication application(argc, argv);
     application.setStyle(QStyleFactory::create("Fusion"));
-    if (argc > 2 && QString(argv[2]) == "dark") application.setPalette(Dark());
+    if (argc > 2 && QString(argv[2]) == "dark") application.setPalette(kelmora::test::DarkPalette());
     folder = argc > 1 ? argv[1] : ".";
     CSetWorkingDir(kelmora::platform::PathToText(kelmora::test::ProductDir()).c_str());
 
