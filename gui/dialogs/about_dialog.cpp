@@ -13,6 +13,7 @@
 #include <QScreen>
 #include <QThread>
 #include <QTreeWidget>
+#include <utility>
 
 #include "platform/library.h"
 #include "platform/version.h"
@@ -192,23 +193,33 @@ QStringList CAboutDlg::Lines(Category category) const {
             const platform::Path& folder = productFolder_;
             const std::string shownFolder = platform::PathToText(folder.lexically_normal());
             QStringList lines;
-            const auto add = [&](const platform::Path& file) {
+            // The engine's own libraries go by their fixed labels; the plug-in and the program by their file names.
+            const auto add = [&](const platform::Path& file, const std::string& label) {
                 const platform::ModuleVersion version = platform::ReadModuleVersion(file);
                 if (version.status != platform::ModuleVersion::Status::Found) return;
-                lines.append(QString::asprintf("%-16s \t%-16s \t(%s)", platform::PathToText(file.filename()).c_str(),
-                                               version.fileVersion.c_str(), shownFolder.c_str()));
+                lines.append(QString::asprintf("%s \t%-16s \t(%s)", label.c_str(), version.fileVersion.c_str(),
+                                               shownFolder.c_str()));
             };
-            const auto addLibrary = [&](std::string_view name) {
-                add(platform::Locate(folder, platform::LibraryFileName(name)));
+            const auto library = [&](std::string_view name) {
+                return platform::Locate(folder, platform::LibraryFileName(name));
             };
-            for (const char* name : {"gostra60.dll", "tessik60.dll", "pelto60.dll", "lumic60.dll"}) addLibrary(name);
+            const auto fileLabel = [](const platform::Path& file) {
+                return QString::asprintf("%-16s", platform::PathToText(file.filename()).c_str()).toStdString();
+            };
+            for (const auto& [name, label] : {std::pair{"gostra60.dll", "gostra60.DLL"},
+                                              {"tessik60.dll", "TESSIK60.DLL"},
+                                              {"pelto60.dll", "PELTO60.DLL"},
+                                              {"lumic60.dll", "LUMIC60.DLL"}}) {
+                add(library(name), label);
+            }
             if (!hardware_.empty()) {
                 const std::string section = "TOOLS.PROGRAMER." + hardware_ + ".PROTOCOLLIST." + protocol_;
                 if (const auto plugIn = config::Value(config::kToolsFile, section, "Brenk", kLongestValue)) {
-                    addLibrary(*plugIn);
+                    const platform::Path file = library(*plugIn);
+                    add(file, fileLabel(file));
                 }
             }
-            add(platform::ModulePath());
+            add(platform::ModulePath(), fileLabel(platform::ModulePath()));
             return lines;
         }
         case Category::Copyrights: return {Copyright(), "Built with the Qt toolkit.", kLegalLine};

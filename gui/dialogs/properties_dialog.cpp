@@ -22,7 +22,7 @@ QString FileNameOf(const std::string& path) {
 
 CPropertiesDlg::CPropertiesDlg(const Preferences& preset, bool pageMode, QWidget* parent)
     : QDialog(parent), checkList_(new QListWidget), logFileName_(new QLabel), preferences_(preset) {
-    setWindowTitle(pageMode ? "Properties" : "Preferences");
+    setWindowTitle("Properties");
     for (const CheckItem& flag : preferences_.flags) {
         auto* item = new QListWidgetItem(QString::fromStdString(flag.name), checkList_);
         item->setFlags(flag.enabled ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);
@@ -55,8 +55,8 @@ CPropertiesDlg::CPropertiesDlg(const Preferences& preset, bool pageMode, QWidget
 Preferences CPropertiesDlg::Result() const {
     Preferences result = preferences_;
     for (int i = 0; i < checkList_->count(); ++i) {
-        CheckItem& flag = result.flags.at(static_cast<size_t>(i));
-        if (flag.enabled) flag.on = checkList_->item(i)->checkState() == Qt::Checked;
+        // An item that cannot be changed is off: what it stands for is not available.
+        result.flags.at(static_cast<size_t>(i)).on = checkList_->item(i)->checkState() == Qt::Checked;
     }
     return result;
 }

@@ -7,6 +7,7 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include "platform/library.h"
 #include "services/include/gostra60.h"
 #include "tests/gui/views/widget_driver.h"
 #include "tests/support/scratch.h"
@@ -54,7 +55,7 @@ TEST(AboutBox, ShowsWhatTheFilesSayAndOpensWithoutThem) {
 TEST(AboutBox, ListsEachModuleWithTheVersionItCarriesAndThePlugInOnlyForHardware) {
     const QString folder = QString::fromStdString(platform::PathToText(ProductDir().lexically_normal()));
     CSetWorkingDir(folder.toLocal8Bit().constData());
-    const QRegularExpression line("^([A-Za-z0-9]+\\.so) +\t" KELMORA_VERSION " +\t\\("
+    const QRegularExpression line("^([A-Za-z0-9]+\\.(?:so|dll|DLL)) +\t" KELMORA_VERSION " +\t\\("
                                   + QRegularExpression::escape(folder) + "\\)$");
     const auto modules = [&](const std::string& hardware) {
         const CAboutDlg about(hardware, "SWD", nullptr, ProductDir());
@@ -65,9 +66,12 @@ TEST(AboutBox, ListsEachModuleWithTheVersionItCarriesAndThePlugInOnlyForHardware
         }
         return names;
     };
-    EXPECT_THAT(modules(""), ElementsAre("gostra60.so", "tessik60.so", "pelto60.so", "lumic60.so"));
-    EXPECT_THAT(modules("Dravik (simulated)"),
-                ElementsAre("gostra60.so", "tessik60.so", "pelto60.so", "lumic60.so", "BrenkJtagSwd.so"));
+    // The engine's libraries carry their fixed labels on every system; the plug-in shows its own file name.
+    const std::vector<std::string> engine{"gostra60.DLL", "TESSIK60.DLL", "PELTO60.DLL", "LUMIC60.DLL"};
+    EXPECT_EQ(modules(""), engine);
+    std::vector<std::string> withPlugIn = engine;
+    withPlugIn.push_back(platform::LibraryFileName("BrenkJtagSwd.dll"));
+    EXPECT_EQ(modules("Dravik (simulated)"), withPlugIn);
 }
 
 }  // namespace

@@ -59,7 +59,7 @@ TEST(Properties, ShowsTheFlagsAndGivesBackWhatTheUserTicked) {
     const Preferences result = dialog.Result();
     std::vector<bool> on;
     for (const CheckItem& flag : result.flags) on.push_back(flag.on);
-    EXPECT_THAT(on, ElementsAre(false, true, true)) << "the disabled item keeps its state";
+    EXPECT_THAT(on, ElementsAre(false, true, false)) << "the item that cannot change is given back off";
     EXPECT_EQ(result.logFile, preset.logFile);
 }
 
@@ -93,6 +93,7 @@ TEST(Properties, HasItsOwnButtonsOnlyAsADialog) {
             EXPECT_THAT(buttons, ElementsAre("Browse", "Cancel", "OK"));
         }
         EXPECT_EQ(LabelText(dialog, "").toStdString(), "Log file :");
+        EXPECT_EQ(dialog.windowTitle().toStdString(), "Properties") << "the same dialog in both uses";
     }
 }
 
