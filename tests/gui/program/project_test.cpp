@@ -145,6 +145,7 @@ TEST_F(ProjectTest, InSecureModeOnlyProgrammingAllTabsChangesTheChip) {
         EXPECT_FALSE(frame->Bars().Action(id).isEnabled()) << static_cast<int>(id);
     }
     EXPECT_FALSE(frame->Bars().DeviceCombo().isEnabled());
+    EXPECT_FALSE(dynamic_cast<CSectorFlashVw&>(*frame->CurrentTab()).SectorBar().isEnabled());
     EXPECT_TRUE(frame->Bars().Action(CommandId::ProjectEdit).isEnabled());
     EXPECT_TRUE(frame->Bars().Action(CommandId::AppExit).isEnabled());
 
