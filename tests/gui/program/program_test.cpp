@@ -1,5 +1,6 @@
 #include <QClipboard>
 #include <QComboBox>
+#include <QTimer>
 #include <filesystem>
 
 #include "gui/dialogs/search_dialog.h"
@@ -246,6 +247,28 @@ TEST_F(ProgramTest, AnErrorPopsUpOnlyWhenThePreferenceAsks) {
         EXPECT_EQ(modals.TakeBoxes().size(), popUp ? 1U : 0U);
     }
     EXPECT_THAT(Output(), HasSubstr("Error : the probe is gone\n> next\nError : the probe is gone\n"));
+}
+
+TEST_F(ProgramTest, EscapeStopsAnOperationWhileTheWindowIsDisabled) {
+    chip = "QOR32-419";  // 2 MB, long enough to be stopped.
+    bench.Set("Chip", chip);
+    Start("QOR32-419");
+    modals.Then([](QWidget& dialog) {
+        Fill(dialog, "5A", "pattern");
+        PressEnter(dialog);
+    });
+    Key("Ctrl+F");
+    bool disabledMeanwhile = false;
+    QTimer::singleShot(50, frame.get(), [&] {
+        disabledMeanwhile = !frame->isEnabled();
+        QTest::keyClick(frame.get(), Qt::Key_Escape);
+    });
+    Key("Ctrl+P");
+    EXPECT_TRUE(disabledMeanwhile) << "the window took events during the operation";
+    EXPECT_THAT(Output(), HasSubstr("aborted"));
+    EXPECT_THAT(Output(), HasSubstr("< FLASH programming failed."));
+    EXPECT_FALSE(frame->IsBusy());
+    EXPECT_TRUE(frame->isEnabled());
 }
 
 TEST_F(ProgramTest, ADamagedProgramFileSaysSoAndLeavesTheImage) {
