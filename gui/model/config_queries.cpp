@@ -170,9 +170,10 @@ void ForEachProtection(const std::string& device, Visit visit) {
     StringList areas;
     ListSection(tabs, areas);
     for (const std::string& area : areas) {
+        const std::string section = std::string(tabs).append(".").append(area);
         StringList names;
-        ListProtections(tabs + "." + area, names);
-        for (const std::string& name : names) visit(tabs + "." + area + ".Protection." + name, name);
+        ListProtections(section, names);
+        for (const std::string& name : names) visit(std::string(section).append(".Protection.").append(name), name);
     }
 }
 
