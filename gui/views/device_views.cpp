@@ -121,8 +121,9 @@ bool CSectorFlashVw::IsModified() const {
 }
 
 std::vector<bool> CSectorFlashVw::ActiveSectors() const {
-    std::vector<bool> active;
     const int count = sectorSettings_ ? sectorSettings_->GetFlagCount() : 0;
+    std::vector<bool> active;
+    active.reserve(count);
     for (int sector = 0; sector < count; ++sector) active.push_back(sectorBar_->IsChecked(sector));
     return active;
 }
