@@ -5,7 +5,6 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
-#include <QPalette>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
@@ -24,6 +23,7 @@
 #include "gui/model/strategy.h"
 #include "platform/paths.h"
 #include "services/include/gostra60.h"
+#include "tests/gui/dark_palette.h"
 #include "tests/support/scratch.h"
 
 namespace {
@@ -50,25 +50,6 @@ void SaveModal(const QString& name, const std::function<void()>& open) {
     open();
 }
 
-QPalette Dark() {
-    QPalette dark;
-    dark.setColor(QPalette::Window, QColor(45, 45, 48));
-    dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Base, QColor(30, 30, 30));
-    dark.setColor(QPalette::AlternateBase, QColor(45, 45, 48));
-    dark.setColor(QPalette::Text, QColor(230, 230, 230));
-    dark.setColor(QPalette::Button, QColor(60, 60, 64));
-    dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
-    dark.setColor(QPalette::Light, QColor(90, 90, 96));
-    dark.setColor(QPalette::Highlight, QColor(42, 130, 218));
-    dark.setColor(QPalette::Link, QColor(110, 175, 255));
-    dark.setColor(QPalette::HighlightedText, Qt::white);
-    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(120, 120, 120));
-    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(120, 120, 120));
-    return dark;
-}
-
 class Page : public ConfigurationPage {
 public:
     QWidget* Widget() override { return &widget_; }
@@ -91,7 +72,7 @@ int main(int argc, char** argv) {
     QDir().mkpath(folder);
     if (argc > 2) {
         QApplication::setStyle(QStyleFactory::create("Fusion"));
-        QApplication::setPalette(Dark());
+        QApplication::setPalette(kelmora::test::DarkPalette());
     }
     const std::string product = kelmora::platform::PathToText(kelmora::platform::ProductFolder() / ".." / "bin");
     CSetWorkingDir((product + "/").c_str());
