@@ -21,6 +21,8 @@ bool Guarded(Body body) {
     } catch (const std::exception& exception) {
         mendoReportException(exception, "exports.cpp", __LINE__);
         return Fail(Error::BadParameters);
+    } catch (...) {
+        return Fail(Error::BadParameters);
     }
 }
 

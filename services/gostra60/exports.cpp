@@ -17,7 +17,7 @@ template <typename Body>
 int Guarded(Body body) noexcept {
     try {
         return body();
-    } catch (const std::exception&) {
+    } catch (...) {
         store.SetLastError("Out of memory");  // Short enough to need none.
         return 0;
     }

@@ -75,7 +75,7 @@ int LSetProgressCallBack(LogProgressCallback receiver) {
 int LOpenLog(const char* path) try {
     mutedKinds = 0;
     return activityLog.Open(kelmora::platform::PathFromText(kelmora::TextOf(path)));
-} catch (const std::exception&) {
+} catch (...) {
     return 0;
 }
 
