@@ -17,7 +17,6 @@ public:
 
     Fpga(uint32_t idcode, uint32_t initClocks) : idcode_(idcode), initClocks_(initClocks) {}
 
-    [[nodiscard]] uint32_t Idcode() const { return idcode_; }
     [[nodiscard]] State GetState() const { return state_; }
     [[nodiscard]] bool TakesStream() const { return armed_; }
     /// The design at work, once running.

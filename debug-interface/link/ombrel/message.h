@@ -27,8 +27,6 @@ public:
     [[nodiscard]] uint32_t Capacity() const { return static_cast<uint32_t>(data_.size()); }
     [[nodiscard]] uint8_t* Data() { return data_.data(); }
     [[nodiscard]] const uint8_t* Data() const { return data_.data(); }
-    [[nodiscard]] uint32_t ReadPosition() const { return readPosition_; }
-    [[nodiscard]] uint32_t WritePosition() const { return writePosition_; }
     [[nodiscard]] ErrorKind Error() const { return error_; }
 
 private:
