@@ -1,8 +1,10 @@
 #include "simulator/ombrel/boards.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <sstream>
+#include <string_view>
 
 namespace kelmora::sim::ombrel {
 namespace {
@@ -25,22 +27,27 @@ constexpr uint32_t kMebInfo = 0x00070102, kTebInfo = 0x00030403, kPebInfo = 0x00
 constexpr uint16_t kMebBoard = 0x0321;
 constexpr uint8_t kTebBoard = 0x05, kPebBoard = 0x09;
 
+// The words of the bench's OmbrelChain, and the part each puts on the chain.
+struct ChainWord {
+    std::string_view word;
+    uint32_t idcode;
+    uint32_t info;
+};
+constexpr std::array kChainParts{
+    ChainWord{"TEB", kTebPld, kTebInfo},
+    ChainWord{"PEB", kPebPld, kPebInfo},
+    ChainWord{"TEB-FPGA", kTebFpga, 0},
+    ChainWord{"PEB-FPGA", kPebFpga, 0},
+};
+
 }  // namespace
 
 Boards::Boards(const Bench& bench, uint32_t generation, uint32_t mebFpga) {
     chain_.push_back({kMebPld, kMebInfo});
     std::istringstream words(bench.Text("OmbrelChain", ""));
     for (std::string word; words >> word;) {
-        if (word == "TEB")
-            chain_.push_back({kTebPld, kTebInfo});
-        else if (word == "PEB")
-            chain_.push_back({kPebPld, kPebInfo});
-        else if (word == "TEB-FPGA")
-            chain_.push_back({kTebFpga, 0});
-        else if (word == "PEB-FPGA")
-            chain_.push_back({kPebFpga, 0});
-        else
-            chain_.push_back({kUnknownPart, 0});
+        const auto known = std::ranges::find(kChainParts, word, &ChainWord::word);
+        chain_.push_back(known == kChainParts.end() ? Device{kUnknownPart, 0} : Device{known->idcode, known->info});
         if (word == "TEB") teb_.emplace();
         if (word == "PEB") peb_.emplace();
     }
