@@ -1,4 +1,4 @@
-# cmake -DINTO=<folder> -P generate.cmake: writes DBCFILE.CNF and TOOLS.CNF from table.cmake.
+# cmake -DINTO=<folder> -DVERSION=<x.y.z> -P generate.cmake: writes DBCFILE.CNF and TOOLS.CNF from table.cmake.
 cmake_minimum_required(VERSION 3.25)
 
 foreach(file writer areas options families)
@@ -12,6 +12,8 @@ include(${CMAKE_CURRENT_LIST_DIR}/table.cmake)
 close(1)
 get_property(aliases GLOBAL PROPERTY aliases)
 section(ALIAS ${aliases})
+# What Help > About shows of each file.
+section(FILE_DESCRIPTION "Version = ${VERSION}")
 flush(${device_file})
 file(RENAME ${device_file} ${INTO}/DBCFILE.CNF)
 
@@ -27,4 +29,5 @@ foreach(protocol SWD JTAG)
     close(1)
 endforeach()
 close(4)
+section(FILE_DESCRIPTION "ProductID = KLM-DRV-100" "Tool = KELMORA_TOOLS" "Version = ${VERSION}")
 flush(${INTO}/TOOLS.CNF)
