@@ -12,5 +12,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     application.setOrganizationName("Yarovent");
     application.setApplicationName("Kelmora");
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // What a test left to deleteLater() goes now, as it would in the next turn of an event loop.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    return result;
 }
