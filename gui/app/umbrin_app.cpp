@@ -1,5 +1,6 @@
 #include "gui/app/umbrin_app.h"
 
+#include "gui/frame/icons.h"
 #include "gui/frame/main_frame.h"
 #include "gui/frame/memory_reserve.h"
 #include "gui/frame/start_up.h"
@@ -12,6 +13,7 @@ CUmbrinApp::CUmbrinApp(int& argc, char** argv) : QApplication(argc, argv) {
     memory_reserve::Install();
     setOrganizationName("Yarovent");
     setApplicationName("Kelmora");
+    setWindowIcon(ProgramIcon());
 }
 
 CUmbrinApp::~CUmbrinApp() {

@@ -7,7 +7,6 @@ namespace kelmora::gui {
 
 class CMainFrame;
 class CUmbrinDoc;
-class HostServices;
 
 /// The program: a reserve of memory for the first allocation that fails, the command line, the first document and
 /// the main window.
@@ -19,9 +18,6 @@ public:
     /// The start-up: the command line's engine options take effect first, then the first document connects the
     /// hardware, the window shows its tabs, and the command line's project is opened. False when there is no window.
     bool InitInstance();
-
-    [[nodiscard]] CMainFrame* MainFrame() const { return frame_.get(); }
-    [[nodiscard]] CUmbrinDoc* Document() const { return document_.get(); }
 
     /// The command line, with the arguments joined by blanks.
     [[nodiscard]] std::string CommandLineText() const;

@@ -14,7 +14,6 @@ public:
     explicit DumpLines(const DumpSource& area);
 
     [[nodiscard]] uint32_t FirstAddress() const { return first_; }
-    [[nodiscard]] uint32_t LastAddress() const { return last_; }
     [[nodiscard]] int Count() const { return LineOf(last_) + 1; }
     [[nodiscard]] int LineOf(uint32_t address) const;
     [[nodiscard]] int IndexInLine(uint32_t address) const;
