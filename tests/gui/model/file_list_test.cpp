@@ -77,7 +77,7 @@ TEST(FileFilterTest, TheLastProgramFileChoosesWhichFilterComesFirst) {
         EXPECT_EQ(GetFileFilter().starts_with("Motorola"), motorola) << path;
     }
     EXPECT_EQ(GetFileNameWithExt("D:\\work\\a.hex"), "a.hex");
-    EXPECT_EQ(GetFileNameWithExt("/work/b.s19"), "b.s19");
+    EXPECT_EQ(GetFileNameWithExt("/boards/b.s19"), "b.s19");
 }
 
 }  // namespace
