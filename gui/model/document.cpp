@@ -1,6 +1,9 @@
 #include "gui/model/document.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 #include <utility>
 
 #include "gui/model/option_byte.h"
@@ -22,6 +25,16 @@ constexpr const char* kRequiredKeys[] = {"PROTOCOL", "DEVICE", "Hardware", "Port
 
 std::string Trimmed(const std::string& text) {
     return std::string(Trim(text));
+}
+
+/// Why the file cannot be opened for writing, or nothing. A file that is not there yet is left to the save to make.
+std::string WriteProblem(const platform::Path& path) {
+    std::error_code error;
+    const bool existed = std::filesystem::exists(path, error);
+    errno = 0;
+    if (!platform::OpenFile(path, "ab")) return errno != 0 ? std::strerror(errno) : "it cannot be opened";
+    if (!existed) std::filesystem::remove(path, error);
+    return {};
 }
 
 }  // namespace
@@ -308,6 +321,10 @@ bool CUmbrinDoc::OnSaveDocument(const std::string& path) {
 }
 
 bool CUmbrinDoc::DoFileSave() {
+    // The user learns at once that the file cannot be written; the save then reports what failed.
+    if (const std::string problem = WriteProblem(platform::PathFromText(pathName_)); !problem.empty() && user_) {
+        user_->Tell("Cannot Save " + pathName_ + " : " + problem);
+    }
     return OnSaveDocument(pathName_);
 }
 

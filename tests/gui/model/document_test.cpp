@@ -1,5 +1,7 @@
 #include "gui/model/document.h"
 
+#include <filesystem>
+
 #include "gui/model/option_byte.h"
 #include "services/messages.h"
 #include "tests/gui/model/model_fixture.h"
@@ -212,6 +214,21 @@ TEST_F(DocumentTest, ASaveOntoAFullDiskReportsItAndLeavesTheOldFileWhole) {
     EXPECT_TRUE(document.IsModified());
     EXPECT_TRUE(document.DoFileSave());
     EXPECT_THAT(ReadText(configuration / "p.kmj"), HasSubstr("Step=3"));
+}
+
+TEST_F(DocumentTest, AProjectFileThatCannotBeWrittenIsToldOfBeforeTheSave) {
+    Start();
+    const std::string path = Project("p.kmj");
+    ASSERT_TRUE(document.OpenProject(path));
+    user.told.clear();
+    ASSERT_TRUE(document.DoFileSave());
+    EXPECT_THAT(user.told, testing::IsEmpty());
+
+    // A folder has taken the file's place.
+    std::filesystem::remove(configuration / "p.kmj");
+    std::filesystem::create_directory(configuration / "p.kmj");
+    EXPECT_FALSE(document.DoFileSave());
+    EXPECT_THAT(user.told, ElementsAre(testing::StartsWith("Cannot Save " + path + " : ")));
 }
 
 TEST_F(DocumentTest, AFailedLoadLeavesTheImageAndItsStateAsTheyWere) {
