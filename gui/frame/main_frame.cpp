@@ -343,7 +343,7 @@ std::optional<Preferences> CMainFrame::EditPreferences(const Preferences& preset
 }
 
 std::optional<std::string> CMainFrame::ChooseNewProjectPath() {
-    QFileDialog dialog(this, "New project", QString(), kProjectFilter);
+    QFileDialog dialog(this, "Create New Project", QString(), kProjectFilter);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix("kmj");
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;

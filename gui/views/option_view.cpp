@@ -87,8 +87,10 @@ COptionView::COptionView(const TabBinding& binding)
     }
     auto* list = editor_->findChild<QTreeWidget*>();
     list->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(list, &QWidget::customContextMenuRequested, this,
-            [this, list](const QPoint& position) { ShowContextMenu(list->viewport()->mapToGlobal(position)); });
+    connect(list, &QWidget::customContextMenuRequested, this, [this, list](const QPoint& position) {
+        // The tab locks its list in secure mode, so the menu follows the commands alone.
+        ShowContextMenu(list->viewport()->mapToGlobal(position), false);
+    });
     OnUpdate();
 }
 

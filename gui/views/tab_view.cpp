@@ -160,9 +160,10 @@ void CTabView::SaveFile() {
     RunAreaSave(binding_.host, &binding_.context, &binding_.files, path);
 }
 
-void CTabView::ShowContextMenu(const QPoint& screenPosition) {
+void CTabView::ShowContextMenu(const QPoint& screenPosition, bool lockedBySecureFlag) {
     CUmbrinDoc& document = binding_.document;
-    const bool allDisabled = document.IsProjectOpen() && document.ProjectSettings().GetFlag(CPrjSettings::kSecureMode);
+    const bool allDisabled =
+        lockedBySecureFlag && document.IsProjectOpen() && document.ProjectSettings().GetFlag(CPrjSettings::kSecureMode);
     QMenu menu(this);
     for (const ContextItem& item : kContextMenu) {
         if (!item.text) {

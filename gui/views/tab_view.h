@@ -73,8 +73,9 @@ protected:
     /// Called before the image is used, so that a value that is still being edited is part of it.
     virtual void EndInPlaceEdit() {}
 
-    /// The context menu of the tabs; every item is disabled in a project with the secure flag.
-    void ShowContextMenu(const QPoint& screenPosition);
+    /// The context menu of the tabs. In a project with the secure flag every item is disabled, unless the tab
+    /// locks itself in secure mode instead.
+    void ShowContextMenu(const QPoint& screenPosition, bool lockedBySecureFlag = true);
     /// Loads files dropped on the tab, in their order.
     void LoadDroppedFiles(const QStringList& paths);
 

@@ -9,6 +9,7 @@
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QTabBar>
 #include <QToolBar>
@@ -238,7 +239,10 @@ protected:
     /// Project New through its dialogs: `edit` fills the sheet; the firmware is the flash's file.
     void NewProject(const std::function<void(CProjectSheet&)>& edit) {
         projectPath = platform::PathToText(folder / "line.kmj");
-        modals.Then<QFileDialog>([this](QFileDialog& dialog) { TypeFileName(dialog, projectPath); });
+        modals.Then<QFileDialog>([this](QFileDialog& dialog) {
+            EXPECT_EQ(dialog.windowTitle().toStdString(), "Create New Project");
+            TypeFileName(dialog, projectPath);
+        });
         modals.Then<CProjectSheet>([edit](CProjectSheet& sheet) {
             edit(sheet);
             ShowPage(sheet, "FLASH");
@@ -365,6 +369,21 @@ TEST_F(ProductionLine, InSecureModeTheOptionTabIsLockedUntilTheProjectIsEdited) 
     frame->Bars().Action(CommandId::ProjectEdit).trigger();
     EXPECT_FALSE(frame->IsSecureMode());
     EXPECT_TRUE(hex->isEnabled());
+
+    // The flag is still on, but the tab is usable again, and so is its context menu.
+    QStringList enabledItems;
+    QTimer::singleShot(20, [&] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+            for (const QAction* action : menu->actions()) {
+                if (action->isEnabled() && !action->isSeparator()) enabledItems.append(action->text());
+            }
+            menu->close();
+        }
+    });
+    auto* list = frame->CurrentTab()->findChild<QTreeWidget*>();
+    emit list->customContextMenuRequested(list->visualItemRect(list->topLevelItem(0)).center());
+    EXPECT_EQ(enabledItems.join(", ").toStdString(),
+              "&Open..., Save, Save As..., Read current, Program current, Verify current");
 }
 
 TEST_F(ProductionLine, ARamProgramRunsUntilItsBoxIsClosed) {
