@@ -79,6 +79,7 @@ constexpr Command kCommands[] = {
     {EditCut, Menu::None, "", "Ctrl+X"},
     {EraseRange, Menu::None, "", "", "Erase current area or selected sector ", "Erase current area"},
     {BlankCheckRange, Menu::None, "", "", "Blank check current area range", "Blanck check range"},
+    {RefreshStatus, Menu::None, "", "", "Refresh the Device Status Window", "Refresh"},
 };
 
 constexpr CommandId kToolBar[] = {
@@ -98,6 +99,13 @@ const char* MenuTitle(Menu menu) {
     constexpr std::array kTitles{"",         "&File",   "&Edit",  "Pr&oject",     "&Configure", "&Read",
                                  "&Program", "&Verify", "Er&ase", "&Blank-Check", "V&iew",      "&Help"};
     return kTitles[static_cast<size_t>(menu)];
+}
+
+const char* PromptOf(CommandId id) {
+    for (const Command& command : kCommands) {
+        if (command.id == id) return command.prompt;
+    }
+    return "";
 }
 
 std::span<const CommandId> ToolBarEntries() {

@@ -23,6 +23,9 @@ struct Command {
 
 [[nodiscard]] const char* MenuTitle(Menu menu);
 
+/// What the status bar says while the command's item is pointed at; empty for a command without a row.
+[[nodiscard]] const char* PromptOf(CommandId id);
+
 inline constexpr CommandId kSeparator{};
 [[nodiscard]] std::span<const CommandId> ToolBarEntries();
 

@@ -4,6 +4,8 @@
 #include <QScrollBar>
 #include <QTextBlock>
 
+#include "gui/frame/command_table.h"
+
 namespace kelmora::gui {
 namespace {
 
@@ -83,11 +85,13 @@ TextPane::TextPane(const QString& title, const QFont& font, const std::vector<Me
     auto* popup = new QMenu(this);
     for (const MenuItem& item : menu) {
         if (item.text) {
-            popup->addAction(item.text, this, [this, id = item.id] { Execute(id); });
+            popup->addAction(item.text, this, [this, id = item.id] { Execute(id); })->setStatusTip(PromptOf(item.id));
         } else {
             popup->addSeparator();
         }
     }
+    // A popup is a window of its own, where a prompt would stop; the pane hands it on to the frame's status bar.
+    connect(popup, &QMenu::hovered, this, [this](QAction* action) { action->showStatusText(this); });
     text_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(text_, &QWidget::customContextMenuRequested, popup,
             [this, popup](QPoint at) { popup->popup(text_->viewport()->mapToGlobal(at)); });

@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QMenu>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTest>
 #include <QToolBar>
 #include <QTreeWidget>
@@ -115,6 +117,17 @@ TEST_F(FrameWindowTest, FocusedPaneTakesItsKeysFirst) {
     Key("Ctrl+C");
     Key("Ctrl+V");
     EXPECT_THAT(frame.ran, ElementsAre(ProgramCurrent, VerifyCurrent));
+}
+
+TEST_F(FrameWindowTest, APaneMenuItemSaysWhatItDoesInTheStatusBar) {
+    auto* menu = frame.DeviceStatusPane().findChild<QMenu*>();
+    ASSERT_TRUE(menu);
+    const QList<QAction*> items = menu->actions();
+    const auto refresh =
+        std::find_if(items.begin(), items.end(), [](QAction* item) { return item->text() == "Refresh"; });
+    ASSERT_NE(refresh, items.end());
+    menu->setActiveAction(*refresh);
+    EXPECT_EQ(frame.statusBar()->currentMessage(), "Refresh the Device Status Window");
 }
 
 TEST_F(FrameWindowTest, OutputDropsWholeLinesAndKeepsTheTailOfALongText) {
