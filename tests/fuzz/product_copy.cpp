@@ -8,8 +8,4 @@ platform::Library OpenFrom(const platform::Path& folder, const std::string& libr
     return loaded;
 }
 
-ProductCopy::ProductCopy() {
-    std::filesystem::copy(test::ProductDir(), Folder(), std::filesystem::copy_options::recursive);
-}
-
 }  // namespace kelmora::fuzz

@@ -20,12 +20,7 @@ Function* Find(const platform::Library& library, const char* name) {
     return found;
 }
 
-/// A copy of the built product in a scratch folder, removed with it, for a fuzzer whose commands may write files
-/// beside the libraries.
-class ProductCopy : public test::ScratchFolder {
-public:
-    ProductCopy();
-};
+using test::ProductCopy;
 
 }  // namespace kelmora::fuzz
 

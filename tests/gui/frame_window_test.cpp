@@ -17,6 +17,7 @@
 #include "platform/user.h"
 #include "services/include/gostra60.h"
 #include "services/include/lumic60.h"
+#include "tests/support/modals.h"
 #include "tests/support/scratch.h"
 
 namespace kelmora::gui {
@@ -51,22 +52,15 @@ protected:
     void SetUp() override {
         frame.show();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&frame));
-        // Presses the default button of every box.
-        QObject::connect(&answerer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                boxes.append(box->text());
-                QTest::keyClick(box, Qt::Key_Return);
-            }
-        });
-        answerer.start(1);
+        // As the default button of every box would.
+        boxes.answer = QMessageBox::No;
     }
 
     void Key(const char* keys) { QTest::keySequence(frame.windowHandle(), QKeySequence(keys)); }
     COutputEditWnd& Output() { return frame.OutputPane().Text(); }
 
     RecordingFrame frame;
-    QTimer answerer;
-    QStringList boxes;
+    test::Modals boxes;
 };
 
 TEST(CommandLineTest, OptionsSetTheirModes) {
@@ -145,7 +139,7 @@ TEST_F(FrameWindowTest, OneBoxServesARunOfErrors) {
     LDisplayError("three");
     LDisplayMessage("four");
     LDisplayError("five");
-    EXPECT_EQ(boxes, QStringList({"one", "five"}));
+    EXPECT_THAT(boxes.TakeBoxes(), ElementsAre("one", "five"));
     EXPECT_EQ(Output().toPlainText(), "Error : one\ntwo\nError : three\nfour\nError : five\n");
 }
 
@@ -160,7 +154,7 @@ TEST_F(FrameWindowTest, AnOperationLeavesOnlyEscapeAndQuestions) {
     EXPECT_TRUE(platform::EscapePressed());
     EXPECT_FALSE(frame.close());
     EXPECT_FALSE(platform::Confirm("Lock it?"));
-    EXPECT_EQ(boxes, QStringList("Lock it?"));
+    EXPECT_THAT(boxes.TakeBoxes(), ElementsAre("Lock it?"));
     LDisplayProgress(40);
     EXPECT_EQ(frame.findChild<QProgressBar*>()->value(), 40);
     frame.EndOperation();

@@ -541,12 +541,9 @@ TEST_P(Session, AFailedCommandIsNeverTakenForSuccess) {
 
 // The key file lies beside the library, so this loads a copy of it.
 TEST_P(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
-    const ScratchFolder product;
-    std::vector<const char*> files{"Mendo.so", "config"};
+    std::vector<std::string> files{"Mendo.so", "config"};
     files.insert(files.end(), GetParam().drivers.begin(), GetParam().drivers.end());
-    for (const char* file : files) {
-        std::filesystem::copy(ProductDir() / file, product / file, std::filesystem::copy_options::recursive);
-    }
+    const ProductCopy product(files);
     bench.Set("BivoChip", "QOR8-128K");
     ASSERT_EQ(Connect("QOR8-128K"), 0);
     DiMendoClose(0);

@@ -51,14 +51,7 @@ protected:
     }
 
     /// Every error and warning since the last call.
-    std::string Complaints() {
-        std::string all;
-        for (const Texts& texts : {received.errors, received.warnings}) {
-            for (const std::string& text : texts) all += text + "\n";
-        }
-        received.Clear();
-        return all;
-    }
+    std::string Complaints() { return received.TakeComplaints(); }
 
     TestBench bench;
     ScratchFolder configuration;

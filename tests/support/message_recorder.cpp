@@ -38,4 +38,13 @@ void MessageRecorder::Clear() {
     progress.clear();
 }
 
+std::string MessageRecorder::TakeComplaints() {
+    std::string all;
+    for (const auto* texts : {&errors, &warnings}) {
+        for (const std::string& text : *texts) all += text + "\n";
+    }
+    Clear();
+    return all;
+}
+
 }  // namespace kelmora::test

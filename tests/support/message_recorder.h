@@ -15,6 +15,9 @@ public:
 
     void Clear();
 
+    /// Every error and warning since the last clear, a line each; then clears.
+    std::string TakeComplaints();
+
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
     std::vector<std::string> messages;

@@ -72,6 +72,16 @@ std::string ScratchFolder::Write(std::string_view name, std::string_view text) c
     return platform::PathToText(folder_ / name);
 }
 
+ProductCopy::ProductCopy() {
+    std::filesystem::copy(ProductDir(), Folder(), std::filesystem::copy_options::recursive);
+}
+
+ProductCopy::ProductCopy(const std::vector<std::string>& parts) {
+    for (const std::string& part : parts) {
+        std::filesystem::copy(ProductDir() / part, *this / part, std::filesystem::copy_options::recursive);
+    }
+}
+
 ScratchHome::ScratchHome() {
     SetEnvironment("HOME", Folder());
     SetEnvironment("XDG_CACHE_HOME", *this / "cache");

@@ -45,6 +45,14 @@ private:
     Path folder_;
 };
 
+/// A copy of the built product in a scratch folder, removed with it, for a test that changes the product's files or
+/// whose commands may write beside the libraries: the whole folder, or only the files and folders named.
+class ProductCopy : public ScratchFolder {
+public:
+    ProductCopy();
+    explicit ProductCopy(const std::vector<std::string>& parts);
+};
+
 /// Points the user's profile and bench into a scratch folder, so that nothing a test does can reach the real ones.
 class ScratchHome : public ScratchFolder {
 public:

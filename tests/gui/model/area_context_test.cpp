@@ -107,7 +107,7 @@ TEST_F(AreaContextTest, ProgrammingEverySectionProgramsTheArea) {
 
 TEST_F(AreaContextTest, LoadsAndSavesFilesAndSaysTheChecksum) {
     auto a = Context("A");
-    const std::string file = configuration.Write("a.hex", HexFile(0x8100, {1, 2, 3}));
+    const std::string file = configuration.Write("a.hex", IntelHex(0x8100, Bytes{1, 2, 3}));
     EXPECT_TRUE(a->SetByte(0x8000, 0));
     EXPECT_TRUE(a->LoadFile(file));
     EXPECT_FALSE(a->IsModified());

@@ -54,7 +54,7 @@ protected:
     CAreaFileList& Files(const std::string& area) const { return *document.FindAreaFiles(Key(area)); }
 
     std::string Hex(const std::string& name, uint32_t address, const Bytes& bytes) const {
-        return configuration.Write(name, HexFile(address, bytes));
+        return configuration.Write(name, IntelHex(address, bytes));
     }
 
     /// A project for the device, as someone might write it by hand.
@@ -63,14 +63,7 @@ protected:
         return configuration.Write(name, "[Last Settings]\n" + settings + more);
     }
 
-    std::string Complaints() {
-        std::string all;
-        for (const auto* texts : {&received.errors, &received.warnings}) {
-            for (const std::string& text : *texts) all += text + "\n";
-        }
-        received.Clear();
-        return all;
-    }
+    std::string Complaints() { return received.TakeComplaints(); }
 
     static std::string Registry(const std::string& key) { return profile::ReadText("Last Settings", key, "(none)"); }
 

@@ -18,12 +18,14 @@
 #include "platform/text.h"
 #include "services/include/gostra60.h"
 #include "tests/engine/recording_plugin.h"
+#include "tests/support/intel_hex.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/scratch.h"
 
 namespace kelmora::gui::test {
 
 using kelmora::test::Bytes;
+using kelmora::test::IntelHex;
 using kelmora::test::MessageRecorder;
 using kelmora::test::ReadText;
 using kelmora::test::ScratchFolder;
@@ -213,30 +215,6 @@ inline Bytes ImageBytes(CAreaContext& context, uint32_t first, uint32_t last) {
     for (uint64_t address = first; address <= last; ++address)
         bytes.push_back(context.GetByte(static_cast<uint32_t>(address)));
     return bytes;
-}
-
-/// An Intel HEX record with its checksum.
-inline std::string HexRecord(uint8_t type, uint16_t offset, const Bytes& data) {
-    unsigned sum = static_cast<unsigned>(data.size()) + (offset >> 8) + (offset & 0xFFu) + type;
-    std::string text = Format(":%02zX%04X%02X", data.size(), offset, type);
-    for (const uint8_t byte : data) {
-        text += Format("%02X", byte);
-        sum += byte;
-    }
-    return text + Format("%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-}
-
-/// An Intel HEX file of `bytes` at `address`, within one 64 KiB segment.
-inline std::string HexFile(uint32_t address, const Bytes& bytes) {
-    std::string text;
-    if (address > 0xFFFF)
-        text += HexRecord(4, 0, {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16)});
-    for (size_t at = 0; at < bytes.size(); at += 16) {
-        const auto end = bytes.begin() + static_cast<std::ptrdiff_t>(std::min(at + 16, bytes.size()));
-        text += HexRecord(0, static_cast<uint16_t>(address + at),
-                          Bytes(bytes.begin() + static_cast<std::ptrdiff_t>(at), end));
-    }
-    return text + HexRecord(1, 0, {});
 }
 
 }  // namespace kelmora::gui::test

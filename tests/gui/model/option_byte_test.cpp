@@ -113,10 +113,7 @@ TEST_F(OptionTest, BadDescriptionsFailTheAreaAndTooLargeDefaultsAreReported) {
         Describe("[0x10-0x10]:B", c.bytes);
         context = std::make_unique<COptionContext>();
         EXPECT_EQ(Init(), c.initialises) << c.name;
-        std::string complaints;
-        for (const auto& text : received.errors) complaints += text;
-        for (const auto& text : received.warnings) complaints += text;
-        EXPECT_THAT(complaints, HasSubstr(c.complaint)) << c.name;
+        EXPECT_THAT(received.TakeComplaints(), HasSubstr(c.complaint)) << c.name;
         if (c.initialises) {
             EXPECT_EQ(Byte(0).GetDefaultValue(), 0xFF) << c.name;
         }

@@ -35,7 +35,7 @@ protected:
 
     /// A project with the firmware in FLASH.
     void Open(const std::string& settings) {
-        const std::string firmware = folder.Write("fw.hex", HexFile(kFlash, kFirmware));
+        const std::string firmware = folder.Write("fw.hex", IntelHex(kFlash, kFirmware));
         const std::string path = folder.Write(
             "line.kmj",
             Format("[Last Settings]\nPROTOCOL=SWD\nDEVICE=%s\nHardware=Dravik (simulated)\nPort=USB\n", kChip)
@@ -76,14 +76,7 @@ protected:
 
     uint32_t Next() { return document.ProjectSettings().GetInt(CPrjSettings::kLowBase); }
 
-    std::string Complaints() {
-        std::string all;
-        for (const auto* texts : {&received.errors, &received.warnings}) {
-            for (const std::string& text : *texts) all += text + "\n";
-        }
-        received.Clear();
-        return all;
-    }
+    std::string Complaints() { return received.TakeComplaints(); }
 
     const Bytes kFirmware{0x00, 0x50, 0x00, 0x20, 0x09, 0x01, 0x00, 0x08};
     kelmora::test::TestBench bench;

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QTextBrowser>
 
-#include "tests/gui/views/widget_driver.h"
 #include "tests/support/scratch.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {
@@ -26,7 +26,7 @@ class Help : public testing::Test {
 protected:
     const QString shipped = QString::fromStdString(platform::PathToText(ProductDir() / "user-guide.md"));
     QWidget frame;
-    MessageBoxes boxes;
+    Modals boxes;
 };
 
 TEST_F(Help, IndexShowsTheShippedGuideAndItsLinksLeadToTheChapters) {
@@ -45,7 +45,7 @@ TEST_F(Help, IndexShowsTheShippedGuideAndItsLinksLeadToTheChapters) {
     }
     emit page->anchorClicked(QUrl("#Serial%20numbers"));
     EXPECT_EQ(help->CurrentChapter(), "Serial numbers");
-    EXPECT_THAT(boxes.Take(), IsEmpty());
+    EXPECT_THAT(boxes.TakeBoxes(), IsEmpty());
 }
 
 TEST_F(Help, UsingHelpShowsTheChapterOnFindingOnesWay) {
@@ -62,7 +62,7 @@ TEST_F(Help, AMissingGuideOrChapterIsSaid) {
     gui::ShowUsingHelp(&frame, missing);
     const QString partial = QString::fromStdString(folder.Write("partial.md", "# Guide\n\n## Programming\n"));
     gui::ShowUsingHelp(&frame, partial);
-    EXPECT_THAT(boxes.Take(),
+    EXPECT_THAT(boxes.TakeBoxes(),
                 ElementsAre("Help file not found:" + missing.toStdString(), "Help file on 'Using Help' not found!",
                             "Help file on 'Using Help' not found!"));
 }

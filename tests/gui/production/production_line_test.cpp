@@ -30,8 +30,9 @@
 #include "gui/views/option_view.h"
 #include "platform/text.h"
 #include "services/include/gostra60.h"
-#include "tests/gui/views/widget_driver.h"
+#include "tests/support/intel_hex.h"
 #include "tests/support/test_bench.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {
@@ -44,127 +45,15 @@ using testing::Not;
 constexpr char kChip[] = "QOR32-410";
 constexpr uint32_t kFlash = 0x08000000;
 
-/// Answers the modal windows as they appear: each step waits for a window of its kind; a message box that no step
-/// waits for is answered with `answer`, and anything else fails the test.
-class Modals {
-public:
-    Modals() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Poll(); });
-        timer_.start(2);
-    }
-    ~Modals() { EXPECT_TRUE(steps_.empty()) << steps_.size() << " modal windows did not appear"; }
-
-    template <typename Window>
-    void Then(std::function<void(Window&)> act) {
-        steps_.push_back({[](QWidget* window) { return qobject_cast<Window*>(window) != nullptr; },
-                          [act](QWidget* window) { act(*qobject_cast<Window*>(window)); }});
-    }
-
-    std::vector<std::string> Take() { return std::exchange(texts_, {}); }
-
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-
-private:
-    struct Step {
-        std::function<bool(QWidget*)> fits;
-        std::function<void(QWidget*)> act;
-    };
-
-    void Poll() {
-        QWidget* window = QApplication::activeModalWidget();
-        if (!window || window == last_) return;
-        last_ = window;
-        auto* box = qobject_cast<QMessageBox*>(window);
-        if (box) texts_.push_back(box->text().toStdString());
-        if (!steps_.empty() && steps_.front().fits(window)) {
-            // Later, so that what the step opens runs its own event loop outside this one.
-            QTimer::singleShot(0, window, [act = steps_.front().act, window] { act(window); });
-            steps_.pop_front();
-        } else if (box) {
-            box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
-        } else {
-            ADD_FAILURE() << "unexpected " << window->metaObject()->className();
-            if (auto* dialog = qobject_cast<QDialog*>(window)) QTimer::singleShot(0, dialog, &QDialog::reject);
-        }
-    }
-
-    QTimer timer_;
-    QPointer<QWidget> last_;
-    std::deque<Step> steps_;
-    std::vector<std::string> texts_;
-};
-
-/// An Intel HEX file of `bytes` from `address` on.
-std::string HexFile(uint32_t address, const Bytes& bytes) {
-    const auto record = [](uint16_t offset, uint8_t type, const Bytes& data) {
-        unsigned sum = static_cast<unsigned>(data.size()) + (offset >> 8) + (offset & 0xFF) + type;
-        std::string line = Format(":%02zX%04X%02X", data.size(), offset, type);
-        for (const uint8_t byte : data) {
-            line += Format("%02X", byte);
-            sum += byte;
-        }
-        return line + Format("%02X\n", (0x100 - (sum & 0xFF)) & 0xFF);
-    };
-    std::string text = record(0, 4, {static_cast<uint8_t>(address >> 24), static_cast<uint8_t>(address >> 16)});
-    for (size_t at = 0; at < bytes.size(); at += 16) {
-        const Bytes line(bytes.begin() + at, bytes.begin() + std::min(bytes.size(), at + 16));
-        text += record(static_cast<uint16_t>(address + at), 0, line);
-    }
-    return text + record(0, 1, {});
-}
-
-void Click(QWidget* widget, QPoint at) {
-    QTest::mouseClick(widget, Qt::LeftButton, {}, at);
-}
-
-/// A key for the widget with the focus, or for the window that should have it.
-void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = {}, QWidget* window = nullptr) {
-    // A box that has just closed may leave no window active, and then no shortcut works.
-    if (window && !window->isActiveWindow()) {
-        window->activateWindow();
-        EXPECT_TRUE(QTest::qWaitForWindowActive(window));
-    }
-    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
-    ASSERT_TRUE(target) << "nothing to type into";
-    QTest::keyClick(target, key, modifiers);
-}
-
 /// The page of the sheet with this tab title.
 void ShowPage(CProjectSheet& sheet, const QString& title) {
-    auto* pages = sheet.findChild<QTabWidget*>();
-    for (int page = 0; page < pages->count(); ++page) {
-        if (pages->tabText(page) == title) return Click(pages->tabBar(), pages->tabBar()->tabRect(page).center());
-    }
-    ADD_FAILURE() << "no page " << title.toStdString();
+    if (!ClickTab(*sheet.findChild<QTabWidget*>()->tabBar(), title)) ADD_FAILURE() << "no page " << title.toStdString();
 }
 
-/// Presses a button of the sheet's current page, or with `Ok`, the sheet's own OK.
-void Press(CProjectSheet& sheet, const QString& text) {
-    QWidget* where = sheet.findChild<QTabWidget*>()->currentWidget();
-    if (text == "Ok") {
-        where = sheet.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly);
-    }
-    for (QAbstractButton* button : where->findChildren<QAbstractButton*>()) {
-        if (button->text().remove('&') == text || (text == "Ok" && button->text().remove('&') == "OK")) {
-            return Click(button, button->rect().center());
-        }
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
-
-void TypeInto(QLineEdit* edit, const QString& text) {
-    edit->setFocus();
-    edit->selectAll();
-    QTest::keyClick(edit, Qt::Key_Delete);
-    QTest::keyClicks(edit, text);
-}
-
-/// Types the whole path into a file dialog and confirms it.
-void TypeFileName(QFileDialog& dialog, const std::string& path) {
-    auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-    ASSERT_TRUE(name);
-    TypeInto(name, QString::fromStdString(path));
-    QTest::keyClick(name, Qt::Key_Return);
+/// Presses a button of the sheet's current page, or with "OK", the sheet's own.
+void PressInSheet(CProjectSheet& sheet, const QString& text) {
+    if (text == "OK") return Click(*sheet.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly), text);
+    Click(*sheet.findChild<QTabWidget*>()->currentWidget(), text);
 }
 
 class ProductionLine : public testing::Test {
@@ -176,8 +65,9 @@ protected:
             profile::WriteText("Last Settings", key, value);
         }
         // The firmware, without the bytes where the serial number goes.
+        modals.strict = true;
         firmware = RandomBytes(0x200, 7);
-        firmwarePath = folder.Write("firmware.hex", HexFile(kFlash, firmware));
+        firmwarePath = folder.Write("firmware.hex", IntelHex(kFlash, firmware));
         Start();
     }
     void TearDown() override {
@@ -202,14 +92,10 @@ protected:
     }
 
     void ShowTab(const QString& name) {
-        for (int tab = 0; tab < frame->Tabs().count(); ++tab) {
-            if (frame->Tabs().tabText(tab) == name) {
-                Click(frame->Tabs().tabBar(), frame->Tabs().tabBar()->tabRect(tab).center());
-                ASSERT_EQ(frame->Tabs().currentIndex(), tab);
-                return;
-            }
-        }
-        FAIL() << "no tab " << name.toStdString() << " of " << frame->Tabs().count() << "\n" << Output();
+        ASSERT_TRUE(ClickTab(*frame->Tabs().tabBar(), name))
+            << "no tab " << name.toStdString() << " of " << frame->Tabs().count() << "\n"
+            << Output();
+        ASSERT_EQ(frame->Tabs().tabText(frame->Tabs().currentIndex()), name);
     }
 
     /// On the option tab: picks the row of the `nth` field with this name.
@@ -217,7 +103,7 @@ protected:
         auto* list = frame->CurrentTab()->findChild<QTreeWidget*>();
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
             if (list->topLevelItem(row)->text(0) == name && nth-- == 0) {
-                return Click(list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
+                return ClickAt(*list->viewport(), list->visualItemRect(list->topLevelItem(row)).center());
             }
         }
         ADD_FAILURE() << "no field " << name.toStdString();
@@ -228,7 +114,7 @@ protected:
         QToolBar& bar = frame->Bars().ToolBar();
         QWidget* button = bar.widgetForAction(&frame->Bars().Action(id));
         ASSERT_TRUE(button && button->isEnabled());
-        Click(button, button->rect().center());
+        ClickAt(*button, button->rect().center());
     }
     std::string Output() const { return frame->OutputPane().Text().toPlainText().toStdString(); }
     Bytes FlashBytes(uint32_t address, size_t count) const {
@@ -246,10 +132,10 @@ protected:
         modals.Then<CProjectSheet>([edit](CProjectSheet& sheet) {
             edit(sheet);
             ShowPage(sheet, "FLASH");
-            Press(sheet, "Add");
+            PressInSheet(sheet, "Add");
         });
         modals.Then<QFileDialog>([this](QFileDialog& dialog) { TypeFileName(dialog, firmwarePath); });
-        modals.Then<CProjectSheet>([](CProjectSheet& sheet) { Press(sheet, "Ok"); });
+        modals.Then<CProjectSheet>([](CProjectSheet& sheet) { PressInSheet(sheet, "OK"); });
         frame->Bars().Action(CommandId::ProjectNew).trigger();
         ASSERT_TRUE(document->IsProjectOpen());
     }
@@ -267,17 +153,17 @@ protected:
 TEST_F(ProductionLine, AnOptionChosenByNameIsProgrammedAndReadBack) {
     ShowTab("OPTIONS");
     ClickField("LOW", 1);
-    Key(Qt::Key_Up);
-    Key(Qt::Key_Return);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Return);
     EXPECT_THAT(OptionHex().toStdString(), HasSubstr("FF FE"));
-    Key(Qt::Key_P, Qt::ControlModifier);
+    Press(Qt::Key_P, Qt::ControlModifier);
     EXPECT_FALSE(frame->IsAborted()) << Output();
 
     // Every byte back to its blank value in the image, then what the chip holds.
     auto* hex = frame->CurrentTab()->findChild<QLineEdit*>();
-    TypeInto(hex, QString("FF").repeated(static_cast<int>(OptionHex().size() + 1) / 3));
+    TypeOver(*hex, QString("FF").repeated(static_cast<int>(OptionHex().size() + 1) / 3));
     ASSERT_THAT(OptionHex().toStdString(), Not(HasSubstr("FE")));
-    Key(Qt::Key_R, Qt::ControlModifier);
+    Press(Qt::Key_R, Qt::ControlModifier);
     EXPECT_THAT(OptionHex().toStdString(), HasSubstr("FF FE"));
     auto* list = frame->CurrentTab()->findChild<QTreeWidget*>();
     EXPECT_EQ(list->findItems("LOW", Qt::MatchExactly).at(1)->text(1), "Low digit E");
@@ -287,19 +173,19 @@ TEST_F(ProductionLine, AnOptionChosenByNameIsProgrammedAndReadBack) {
 TEST_F(ProductionLine, ReadProtectionIsSetThroughItsDialogsAndRemovedInAProductionCycle) {
     ShowTab("OPTIONS");
     ClickField("READOUT");
-    Key(Qt::Key_Up);
-    Key(Qt::Key_Return);
+    Press(Qt::Key_Up);
+    Press(Qt::Key_Return);
     modals.Then<QMessageBox>([](QMessageBox& question) {
         EXPECT_THAT(question.text().toStdString(), HasSubstr("*READ PROTECTION*"));
         EXPECT_EQ(static_cast<QAbstractButton*>(question.defaultButton()), question.button(QMessageBox::No));
         question.button(QMessageBox::Yes)->click();
     });
-    Key(Qt::Key_P, Qt::ControlModifier, frame.get());
+    Press(*frame, Qt::Key_P, Qt::ControlModifier);
     EXPECT_FALSE(frame->IsAborted()) << Output();
-    EXPECT_THAT(modals.Take(), testing::SizeIs(2)) << "the question, and whether to ask it again";
+    EXPECT_THAT(modals.TakeBoxes(), testing::SizeIs(2)) << "the question, and whether to ask it again";
 
     ShowTab("FLASH");
-    Key(Qt::Key_R, Qt::ControlModifier, frame.get());
+    Press(*frame, Qt::Key_R, Qt::ControlModifier);
     EXPECT_THAT(Output(), HasSubstr("The device is protected"));
 
     NewProject([](CProjectSheet& sheet) {
@@ -310,21 +196,21 @@ TEST_F(ProductionLine, ReadProtectionIsSetThroughItsDialogsAndRemovedInAProducti
         ASSERT_TRUE(unlock[0]->flags().testFlag(Qt::ItemIsEnabled)) << "the device can be unprotected";
         flags->setFocus();
         flags->setCurrentItem(unlock[0]);
-        Key(Qt::Key_Space);
+        Press(Qt::Key_Space);
     });
     ClickButton(CommandId::ProgramAll);
     EXPECT_FALSE(frame->IsAborted()) << Output();
     EXPECT_EQ(FlashBytes(kFlash, firmware.size()), firmware);
 
     ShowTab("FLASH");
-    Key(Qt::Key_R, Qt::ControlModifier, frame.get());
+    Press(*frame, Qt::Key_R, Qt::ControlModifier);
     EXPECT_FALSE(frame->IsAborted()) << Output();
 }
 
 TEST_F(ProductionLine, DemoOnTheProjectSheetTakesEffectAndCancelInProjectNewKeepsTheProject) {
     modals.Then<QFileDialog>(
         [this](QFileDialog& dialog) { TypeFileName(dialog, platform::PathToText(folder / "demo.kmj")); });
-    modals.Then<CProjectSheet>([](CProjectSheet& sheet) { Press(sheet, "Demo"); });
+    modals.Then<CProjectSheet>([](CProjectSheet& sheet) { PressInSheet(sheet, "Demo"); });
     frame->Bars().Action(CommandId::ProjectNew).trigger();
     ASSERT_TRUE(document->IsProjectOpen());
     EXPECT_TRUE(document->IsDemo());
@@ -333,7 +219,7 @@ TEST_F(ProductionLine, DemoOnTheProjectSheetTakesEffectAndCancelInProjectNewKeep
 
     modals.answer = QMessageBox::Cancel;
     frame->Bars().Action(CommandId::ProjectNew).trigger();
-    EXPECT_EQ(modals.Take().size(), 1U) << "the save question, and no file dialog after it";
+    EXPECT_EQ(modals.TakeBoxes().size(), 1U) << "the save question, and no file dialog after it";
     EXPECT_TRUE(document->IsProjectOpen());
     EXPECT_TRUE(document->IsModified());
     EXPECT_EQ(document->GetPathName(), platform::PathToText(folder / "demo.kmj"));
@@ -345,7 +231,7 @@ TEST_F(ProductionLine, InSecureModeTheOptionTabIsLockedUntilTheProjectIsEdited) 
         auto* flags = sheet.findChild<CPropertiesDlg*>()->findChild<QListWidget*>();
         flags->setFocus();
         flags->setCurrentItem(flags->findItems("Activate secure mode on next project loading", Qt::MatchExactly)[0]);
-        Key(Qt::Key_Space);
+        Press(Qt::Key_Space);
     });
     frame->Bars().Action(CommandId::ProjectSave).trigger();
     ASSERT_TRUE(frame->OpenProject(projectPath));
@@ -357,7 +243,7 @@ TEST_F(ProductionLine, InSecureModeTheOptionTabIsLockedUntilTheProjectIsEdited) 
     EXPECT_FALSE(hex->isEnabled());
     EXPECT_FALSE(frame->CurrentTab()->findChild<QTreeWidget*>()->isEnabled());
     QTest::keyClicks(hex, "00");
-    Key(Qt::Key_P, Qt::ControlModifier, frame.get());
+    Press(*frame, Qt::Key_P, Qt::ControlModifier);
     EXPECT_EQ(hex->text(), shown);
     EXPECT_THAT(Output(), Not(HasSubstr("Programming  OPTIONS")));
 
@@ -365,7 +251,7 @@ TEST_F(ProductionLine, InSecureModeTheOptionTabIsLockedUntilTheProjectIsEdited) 
     EXPECT_FALSE(frame->IsAborted()) << Output();
     EXPECT_EQ(FlashBytes(kFlash, firmware.size()), firmware);
 
-    modals.Then<CProjectSheet>([](CProjectSheet& sheet) { Press(sheet, "Ok"); });
+    modals.Then<CProjectSheet>([](CProjectSheet& sheet) { PressInSheet(sheet, "OK"); });
     frame->Bars().Action(CommandId::ProjectEdit).trigger();
     EXPECT_FALSE(frame->IsSecureMode());
     EXPECT_TRUE(hex->isEnabled());
@@ -396,7 +282,7 @@ TEST_F(ProductionLine, ARamProgramRunsUntilItsBoxIsClosed) {
         box.button(QMessageBox::Ok)->click();
     });
     ClickButton(CommandId::RamExec);
-    EXPECT_THAT(modals.Take(), ElementsAre("Execute a file in RAM: Execution on going, press OK to Stop"));
+    EXPECT_THAT(modals.TakeBoxes(), ElementsAre("Execute a file in RAM: Execution on going, press OK to Stop"));
 }
 
 class SerialNumbers : public ProductionLine, public testing::WithParamInterface<bool> {};
@@ -408,15 +294,15 @@ TEST_P(SerialNumbers, GoIntoBoardAfterBoardAndAFailedBoardKeepsItsNumber) {
         ShowPage(sheet, "Serial Numbering");
         auto* page = sheet.findChild<CSerialNumDlg*>();
         page->findChild<QCheckBox*>()->setFocus();
-        Key(Qt::Key_Space);
+        Press(Qt::Key_Space);
         const auto edits = page->findChildren<QLineEdit*>();
-        TypeInto(edits.at(0), "8000100");
-        TypeInto(edits.at(1), "A1B2FE");
+        TypeOver(*edits.at(0), "8000100");
+        TypeOver(*edits.at(1), "A1B2FE");
         const auto combos = page->findChildren<QComboBox*>();
         combos.at(0)->setFocus();
-        for (int entry = 1; entry < 4; ++entry) Key(Qt::Key_Down);
+        for (int entry = 1; entry < 4; ++entry) Press(Qt::Key_Down);
         combos.at(1)->setFocus();
-        if (littleEndian) Key(Qt::Key_Down);
+        if (littleEndian) Press(Qt::Key_Down);
     });
     const auto number = [littleEndian](uint32_t value) {
         Bytes bytes;

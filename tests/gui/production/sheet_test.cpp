@@ -13,8 +13,8 @@
 #include "gui/dialogs/properties_dialog.h"
 #include "gui/dialogs/serial_num_dialog.h"
 #include "gui/dialogs/tab_file_page.h"
-#include "tests/gui/views/widget_driver.h"
 #include "tests/support/scratch.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {
@@ -113,7 +113,7 @@ protected:
 
     SerialNumbering preset{true, 0x100, 4, 0, 1, false};
     CSerialNumDlg page{preset, [](uint32_t first, uint32_t last) { return first >= 0x80 && last <= 0x1FF; }};
-    MessageBoxes boxes;
+    Modals boxes;
 };
 
 TEST_F(SerialPage, ShowsTheRangeAndRefusesToBeLeftWhenItFitsNoArea) {
@@ -122,7 +122,7 @@ TEST_F(SerialPage, ShowsTheRangeAndRefusesToBeLeftWhenItFitsNoArea) {
     EXPECT_EQ(Start()->text().toStdString(), "1FD");
     EXPECT_EQ(Range(), "(none)Invalid range");
     EXPECT_FALSE(page.CanLeave());
-    EXPECT_THAT(boxes.Take(),
+    EXPECT_THAT(boxes.TakeBoxes(),
                 ElementsAre("Please check that the specified addresses\nfit in the valid address range.\n"));
 
     Length()->setFocus();
@@ -157,7 +157,7 @@ TEST_F(SerialPage, SwitchedOffItGreysEverythingAndMayBeLeftWhateverTheRange) {
     }
     EXPECT_TRUE(page.CanLeave());
     EXPECT_FALSE(page.Result().enabled);
-    EXPECT_THAT(boxes.Take(), IsEmpty());
+    EXPECT_THAT(boxes.TakeBoxes(), IsEmpty());
 }
 
 TEST(SerialPageOff, StartsFromOneByteAndAStepOfOne) {
@@ -170,7 +170,7 @@ TEST(SerialPageOff, StartsFromOneByteAndAStepOfOne) {
 TEST_F(SerialPage, AStepThatIsNoNumberIsRefused) {
     TypeInto(Step(), "");
     EXPECT_FALSE(page.CanLeave());
-    EXPECT_THAT(boxes.Take(), ElementsAre("Please enter an integer."));
+    EXPECT_THAT(boxes.TakeBoxes(), ElementsAre("Please enter an integer."));
     TypeInto(Step(), "4000000000");
     ASSERT_TRUE(page.CanLeave());
     EXPECT_EQ(page.Result().step, 4000000000U);
@@ -266,7 +266,7 @@ protected:
     FakeConfiguration configuration;
     CProjectSheet sheet{Preset(configuration.choice), configuration,
                         [](uint32_t first, uint32_t) { return first >= 0x08000000; }};
-    MessageBoxes boxes;
+    Modals boxes;
 };
 
 TEST_F(Sheet, FilePagesFollowTheDeviceAndKeepTheListsOfAreasThatStay) {
@@ -290,7 +290,7 @@ TEST_F(Sheet, TheSerialPageCannotBeLeftWithARangeOutsideTheAreas) {
     EXPECT_EQ(Pages()->currentIndex(), 2);
     Choose(sheet, "OK");
     EXPECT_TRUE(sheet.isVisible());
-    EXPECT_EQ(boxes.Take().size(), 2U);
+    EXPECT_EQ(boxes.TakeBoxes().size(), 2U);
 
     TypeInto(sheet.findChildren<QLineEdit*>().at(0), "8000010");
     Choose(sheet, "OK");

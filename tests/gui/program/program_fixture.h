@@ -2,17 +2,9 @@
 
 #include <gmock/gmock.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QFileDialog>
-#include <QLineEdit>
 #include <QListWidget>
-#include <QMessageBox>
-#include <QPointer>
-#include <QPushButton>
 #include <QTest>
-#include <QTimer>
-#include <deque>
 #include <functional>
 #include <memory>
 
@@ -27,99 +19,11 @@
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 
 using namespace gui;
-
-/// Works through the modal windows as they open: a queued step for each dialog, and for a message box with no
-/// step the answer `answer` (or OK). The texts of all message boxes are kept.
-class Modals {
-public:
-    using Step = std::function<void(QWidget& dialog)>;
-
-    Modals() {
-        QObject::connect(&timer_, &QTimer::timeout, [this] { Serve(); });
-        timer_.start(2);
-    }
-
-    void Then(Step step) { steps_.push_back(std::move(step)); }
-    [[nodiscard]] bool Pending() const { return !steps_.empty(); }
-    std::vector<std::string> TakeBoxes() { return std::exchange(boxes_, {}); }
-
-    QMessageBox::StandardButton answer = QMessageBox::Yes;
-
-private:
-    void Serve() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (!modal || modal == served_) return;
-        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-            boxes_.push_back(box->text().toStdString());
-            served_ = box;
-            box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
-            return;
-        }
-        if (steps_.empty()) return;
-        served_ = modal;
-        // As the user sees it: the dialog is the active window, and keys go to its focused field.
-        modal->activateWindow();
-        if (!QTest::qWaitForWindowActive(modal)) ADD_FAILURE() << "the dialog never became active";
-        const Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step(*modal);
-    }
-
-    QTimer timer_;
-    std::deque<Step> steps_;
-    std::vector<std::string> boxes_;
-    QPointer<QWidget> served_;
-};
-
-/// Clicks a dialog's button by its text.
-inline void Click(QWidget& dialog, const QString& text) {
-    for (auto* button : dialog.findChildren<QAbstractButton*>()) {
-        if (button->text().remove('&') != text || !button->isVisible()) continue;
-        // A radio button or check box takes a click only on its box and its label.
-        const bool boxed = button->isCheckable() && !qobject_cast<QPushButton*>(button);
-        return QTest::mouseClick(button, Qt::LeftButton, {}, boxed ? QPoint(6, button->height() / 2) : QPoint());
-    }
-    ADD_FAILURE() << "no button " << text.toStdString();
-}
-
-/// Clicks into a field of a dialog, found by its name or else as the first line edit, and types over its text.
-inline void Fill(QWidget& dialog, const QString& text, const char* name = nullptr) {
-    auto* field = name ? dialog.findChild<QLineEdit*>(name) : dialog.findChild<QLineEdit*>();
-    ASSERT_TRUE(field) << (name ? name : "no field");
-    QTest::mouseClick(field, Qt::LeftButton);
-    field->selectAll();
-    QTest::keyClick(field, Qt::Key_Delete);
-    QTest::keyClicks(field, text);
-}
-
-/// Enter, in the field of the dialog that has its focus.
-inline void PressEnter(QWidget& dialog) {
-    QTest::keyClick(dialog.focusWidget() ? dialog.focusWidget() : &dialog, Qt::Key_Return);
-}
-
-/// Answers the address-range dialog.
-inline std::function<void(QWidget&)> ChooseRange(const QString& start, const QString& end) {
-    return [start, end](QWidget& dialog) {
-        Fill(dialog, start, "start");
-        Fill(dialog, end, "end");
-        PressEnter(dialog);
-    };
-}
-
-/// Types a path into a file dialog and confirms it.
-inline Modals::Step ChooseFile(const std::string& path) {
-    return [path](QWidget& dialog) {
-        auto* name = dialog.findChild<QLineEdit*>("fileNameEdit");
-        ASSERT_TRUE(name) << "not a file dialog";
-        name->setFocus();
-        name->setText(QString::fromStdString(path));
-        QTest::keyClick(name, Qt::Key_Return);
-    };
-}
 
 /// Picks the device in the configuration dialog with the mouse, then presses `button`.
 inline Modals::Step Configure(const QString& device, const QString& button = "OK") {
@@ -204,10 +108,7 @@ protected:
 
     /// Makes a tab current with the mouse and gives it the focus.
     void FocusTab(const QString& name) {
-        QTabBar* bar = frame->Tabs().tabBar();
-        for (int index = 0; index < bar->count(); ++index) {
-            if (bar->tabText(index) == name) QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
-        }
+        ClickTab(*frame->Tabs().tabBar(), name);
         ASSERT_EQ(frame->Tabs().tabText(frame->Tabs().currentIndex()), name);
         frame->Tabs().currentWidget()->setFocus();
     }

@@ -9,7 +9,7 @@
 #include "gui/dialogs/number_input.h"
 #include "gui/dialogs/range_dialog.h"
 #include "gui/dialogs/search_dialog.h"
-#include "tests/gui/views/widget_driver.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {
@@ -31,10 +31,10 @@ void Retype(QWidget& dialog, const char* field, const QString& text) {
 
 /// Presses Enter and gives what the user was told.
 std::vector<std::string> Confirm(QWidget& dialog, QMessageBox::StandardButton answer = QMessageBox::Yes) {
-    MessageBoxes boxes;
+    Modals boxes;
     boxes.answer = answer;
     Press(dialog, Qt::Key_Return);
-    return boxes.Take();
+    return boxes.TakeBoxes();
 }
 
 TEST(NumberInput, AcceptsOnlyNumbersThatFit) {

@@ -3,7 +3,7 @@
 #include <QScrollBar>
 #include <QSettings>
 
-#include "tests/gui/views/widget_driver.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "tests/gui/views/widget_driver.h"
+#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

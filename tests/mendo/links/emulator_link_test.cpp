@@ -20,10 +20,10 @@ Path TestNetlist(std::string_view name) {
     return ProductDir().parent_path() / "tests/netlists" / name;
 }
 
-/// A product folder of its own, whose settings and netlists a test may change.
-class ProductCopy : public ScratchFolder {
+/// The product's settings and netlists, in a folder of their own that a test may change.
+class EmulatorFiles : public ProductCopy {
 public:
-    ProductCopy() { fs::copy(ProductDir() / "config", *this / "config", fs::copy_options::recursive); }
+    EmulatorFiles() : ProductCopy({"config"}) {}
 
     void SetUsbLibrary(std::string_view name) const {
         std::string settings = ReadText(*this / "config/mendo.cnf");
@@ -64,7 +64,7 @@ struct EmulatorLink : testing::Test {
     ScratchHome home;
     TestBench bench;
     PolledClock clock;
-    ProductCopy product;
+    EmulatorFiles product;
     bool cancel = false;
     cBivoOmbrel link{[this] { return cancel; }};
 };
