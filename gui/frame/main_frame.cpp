@@ -53,6 +53,21 @@ private:
     CHardConfDlg dialog_;
 };
 
+/// Gives the keyboard to a tab: to the part that its focus goes to, else to the first of its parts that takes keys.
+/// A window that is not active yet gives it there once it is.
+void FocusView(QWidget& view) {
+    QWidget* target = &view;
+    if (!view.focusProxy()) {
+        for (QWidget* next = view.nextInFocusChain(); view.isAncestorOf(next); next = next->nextInFocusChain()) {
+            if (next->focusPolicy() & Qt::TabFocus) {
+                target = next;
+                break;
+            }
+        }
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
+
 /// The parent of a box: the frame once it shows, else none, as before the first configuration.
 QWidget* OwnerOf(QWidget* frame) {
     return frame->isVisible() ? frame : nullptr;
@@ -266,6 +281,7 @@ void CMainFrame::BuildTabs() {
     if (tabs_->count() == 0) return;  // Still building: no status to show.
     buildingTabs_ = false;
     tabs_->setCurrentIndex(0);
+    FocusView(*tabs_->widget(0));
     // The first tab was shown while the tabs were being made; its sector bar shows now.
     if (QWidget* first = tabs_->widget(0); first->isVisible()) {
         first->hide();
