@@ -108,6 +108,29 @@ TEST_F(ProgramTest, TheKeyboardIsInTheCurrentTabFromTheStartAndTabLeavesItThere)
     EXPECT_EQ(Area().GetByte(kFlash), 0xA5);
 }
 
+TEST_F(ProgramTest, SearchFindsAMatchAcrossALineEndAndOneThatEndsTheImage) {
+    Start();
+    // From the last byte of a line and of a page into the next; and on the image's last two bytes.
+    for (const uint32_t address : {kFlash + 0x3FF, kFlash + 0x1FFFE}) {
+        Area().SetByte(address, 0x12);
+        Area().SetByte(address + 1, 0x34);
+    }
+    Key("Ctrl+H");
+    auto* search = frame->findChild<CSearchDlg*>();
+    ASSERT_TRUE(search && search->isVisible());
+    Fill(*search, "1234");
+    for (const char* match : {"@ <0x80003FF>", "@ <0x801FFFE>"}) {
+        PressEnter(*search);
+        EXPECT_EQ(frame->CurrentTab()->AddressText(), match);
+    }
+    EXPECT_TRUE(modals.TakeBoxes().empty());
+    PressEnter(*search);
+    EXPECT_THAT(modals.TakeBoxes(),
+                testing::ElementsAre("No match found. Do you want to restart search from beginning ?"));
+    EXPECT_EQ(frame->CurrentTab()->AddressText(), "@ <0x80003FF>");
+    search->hide();
+}
+
 TEST_F(ProgramTest, OperationsRunOnTheActiveSectorsOnARangeAndOnAllTabs) {
     Start();
     const Bytes firmware = RandomBytes(0x1000);  // Pages 0 to 3.
