@@ -13,6 +13,7 @@
 #include "gui/dialogs/about_dialog.h"
 #include "gui/dialogs/hard_conf_dialog.h"
 #include "gui/dialogs/help_window.h"
+#include "gui/dialogs/host_prompts.h"
 #include "gui/dialogs/project_sheet.h"
 #include "gui/dialogs/properties_dialog.h"
 #include "gui/dialogs/search_dialog.h"
@@ -323,6 +324,7 @@ DocumentUser::Answer CMainFrame::Ask(const std::string& text, Question kind) {
                     QMessageBox::Yes | QMessageBox::No, OwnerOf(this));
     if (kind == Question::YesNoCancel) box.addButton(QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
+    FitToText(box);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

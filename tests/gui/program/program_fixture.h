@@ -48,6 +48,8 @@ public:
     std::vector<std::string> TakeBoxes() { return std::exchange(boxes_, {}); }
 
     QMessageBox::StandardButton answer = QMessageBox::Yes;
+    /// Looks at each message box before it is answered.
+    std::function<void(QMessageBox& box)> inspect;
 
 private:
     void Serve() {
@@ -56,6 +58,7 @@ private:
         if (auto* box = qobject_cast<QMessageBox*>(modal)) {
             boxes_.push_back(box->text().toStdString());
             served_ = box;
+            if (inspect) inspect(*box);
             box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
             return;
         }
