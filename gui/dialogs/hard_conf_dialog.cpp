@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/host_prompts.h"
 #include "gui/model/config_queries.h"
 
 namespace kelmora::gui {
@@ -205,8 +206,9 @@ void CHardConfDlg::FillProtections(const std::string& previousDevice) {
 }
 
 bool CHardConfDlg::MayLoseSettings() {
-    return QMessageBox::question(this, "Kelmora", kMayLoseSettings, QMessageBox::Yes | QMessageBox::No)
-        == QMessageBox::Yes;
+    QMessageBox box(QMessageBox::Question, "Kelmora", kMayLoseSettings, QMessageBox::Yes | QMessageBox::No, this);
+    FitToText(box);
+    return box.exec() == QMessageBox::Yes;
 }
 
 bool CHardConfDlg::Confirm() {

@@ -1,7 +1,10 @@
 #include "gui/dialogs/host_prompts.h"
 
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
+#include <QScreen>
+#include <algorithm>
 
 namespace kelmora::gui {
 namespace {
@@ -14,6 +17,17 @@ QString Shown(const char* text) {
 }
 
 }  // namespace
+
+void FitToText(QMessageBox& box) {
+    auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+    if (!label) return;
+    const QFontMetrics metrics = label->fontMetrics();
+    int widest = 0;
+    for (const QString& line : box.text().split('\n')) widest = std::max(widest, metrics.horizontalAdvance(line));
+    const QScreen* screen = box.screen();
+    const int room = screen ? screen->availableGeometry().width() * 3 / 4 : widest;
+    label->setMinimumWidth(std::min(widest + metrics.averageCharWidth(), room));
+}
 
 bool AskQuestion(QWidget* parent, const char* question) {
     const QString text = Shown(question);

@@ -26,8 +26,10 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
+    void LayOutColumns();
     void Add();
     void RemoveSelected();
 

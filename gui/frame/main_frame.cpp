@@ -13,6 +13,7 @@
 #include "gui/dialogs/about_dialog.h"
 #include "gui/dialogs/hard_conf_dialog.h"
 #include "gui/dialogs/help_window.h"
+#include "gui/dialogs/host_prompts.h"
 #include "gui/dialogs/project_sheet.h"
 #include "gui/dialogs/properties_dialog.h"
 #include "gui/dialogs/search_dialog.h"
@@ -52,6 +53,21 @@ public:
 private:
     CHardConfDlg dialog_;
 };
+
+/// Gives the keyboard to a tab: to the part that its focus goes to, else to the first of its parts that takes keys.
+/// A window that is not active yet gives it there once it is.
+void FocusView(QWidget& view) {
+    QWidget* target = &view;
+    if (!view.focusProxy()) {
+        for (QWidget* next = view.nextInFocusChain(); view.isAncestorOf(next); next = next->nextInFocusChain()) {
+            if (next->focusPolicy() & Qt::TabFocus) {
+                target = next;
+                break;
+            }
+        }
+    }
+    target->setFocus(Qt::OtherFocusReason);
+}
 
 /// The parent of a box: the frame once it shows, else none, as before the first configuration.
 QWidget* OwnerOf(QWidget* frame) {
@@ -266,6 +282,7 @@ void CMainFrame::BuildTabs() {
     if (tabs_->count() == 0) return;  // Still building: no status to show.
     buildingTabs_ = false;
     tabs_->setCurrentIndex(0);
+    FocusView(*tabs_->widget(0));
     // The first tab was shown while the tabs were being made; its sector bar shows now.
     if (QWidget* first = tabs_->widget(0); first->isVisible()) {
         first->hide();
@@ -307,6 +324,7 @@ DocumentUser::Answer CMainFrame::Ask(const std::string& text, Question kind) {
                     QMessageBox::Yes | QMessageBox::No, OwnerOf(this));
     if (kind == Question::YesNoCancel) box.addButton(QMessageBox::Cancel);
     box.setTextFormat(Qt::PlainText);
+    FitToText(box);
     switch (box.exec()) {
         case QMessageBox::Yes: return Answer::Yes;
         case QMessageBox::No: return Answer::No;

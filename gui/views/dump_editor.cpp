@@ -74,6 +74,19 @@ void DumpEditor::scrollContentsBy(int /*dx*/, int /*dy*/) {
     ShowCursor();
 }
 
+bool DumpEditor::event(QEvent* event) {
+    // Tab is a control character, which changes nothing; the window would move the focus with it.
+    if (event->type() == QEvent::KeyPress) {
+        const auto& key = static_cast<const QKeyEvent&>(*event);
+        const bool tab = key.key() == Qt::Key_Tab || key.key() == Qt::Key_Backtab;
+        if (tab && !key.modifiers().testAnyFlags(Qt::ControlModifier | Qt::AltModifier)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QAbstractScrollArea::event(event);
+}
+
 void DumpEditor::keyPressEvent(QKeyEvent* event) {
     const QString text = event->text();
     // With Alt or Control alone it is a shortcut that is disabled just now; both together are AltGr.

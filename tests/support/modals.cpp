@@ -44,6 +44,7 @@ void Modals::Serve() {
     } else if (box) {
         served_ = box;
         boxes_.push_back(box->text().toStdString());
+        if (inspect) inspect(*box);
         box->button(box->button(answer) ? answer : QMessageBox::Ok)->click();
     } else if (strict) {
         served_ = modal;

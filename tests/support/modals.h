@@ -38,6 +38,8 @@ public:
 
     QMessageBox::StandardButton answer = QMessageBox::Yes;
     bool strict = false;
+    /// Looks at each message box that no step is for, before it is answered.
+    std::function<void(QMessageBox& box)> inspect;
 
 private:
     struct Queued {

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QStyleFactory>
 #include <QTabWidget>
 #include <QTimer>
@@ -98,6 +99,11 @@ int main(int argc, char** argv) {
     files.SetFromList("FLASH", {product + "/TOOLS.CNF", "/boards/missing.hex"});
     CTabFilePageDlg filePage("FLASH", 0, files);
     Save(filePage, "file-page");
+    // The dates, which lie past the right edge at first.
+    if (auto* table = filePage.findChild<QTreeWidget*>()) {
+        table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+        Save(filePage, "file-page-dates");
+    }
 
     Page configuration;
     ProjectEdition edition;

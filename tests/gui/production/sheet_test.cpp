@@ -205,6 +205,28 @@ TEST(FilePage, ListsTheLastFileFirstAndSaysWhichAreMissing) {
     EXPECT_THAT(files.GetPaths(), ElementsAre(present, missing)) << "the page works on a copy";
 }
 
+TEST(FilePage, ShowsEveryDateWholeAtTheDefaultSizeAndAtTwiceTheFont) {
+    const ScratchFolder folder;
+    CAreaFileList files;
+    files.SetFromList("FLASH", {folder.Write("board.hex", ":00000001FF\n")});
+    CTabFilePageDlg page("FLASH", 3, files);
+    Activate(page);
+    auto* table = page.findChild<QTreeWidget*>();
+    const QAbstractItemView& cells = *table;  // What a cell needs, as the view measures it.
+    for (const int scale : {1, 2}) {
+        QFont font = page.font();
+        font.setPointSizeF(QFont().pointSizeF() * scale);
+        page.setFont(font);
+        page.resize(page.minimumSizeHint());
+        QApplication::processEvents();
+        for (const int column : {1, 2, 3}) {
+            EXPECT_GE(table->columnWidth(column), cells.sizeHintForColumn(column))
+                << "column " << column << " at " << scale;
+        }
+        EXPECT_EQ(table->columnWidth(0), 2 * table->columnWidth(1)) << "the columns keep their shares";
+    }
+}
+
 // ---- The sheet
 
 /// The configuration page as the sheet sees it: a device to change, and Demo.

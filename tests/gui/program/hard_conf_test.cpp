@@ -128,6 +128,13 @@ TEST_F(HardConfTest, WithAProjectAChangeAsksFirstAndADemoChoiceIsAChange) {
         {false, "", "OK", false, false}, {false, "Chip-12", "OK", true, false}, {true, "", "OK", true, false},
         {false, "", "Demo", true, true}, {true, "", "Demo", false, true},
     };
+    // The question shows on one line, its last word with the rest.
+    modals.inspect = [](QMessageBox& box) {
+        const auto* label = box.findChild<QLabel*>("qt_msgbox_label");
+        ASSERT_TRUE(label);
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(box.text()));
+        EXPECT_LT(label->height(), 2 * label->fontMetrics().lineSpacing());
+    };
     for (const auto& c : cases) {
         Open({"Tool", "USB", "Wire", "Chip-1", "", c.presetDemo, {}}, true);
         if (!c.changeTo.isEmpty()) ClickRow(3, c.changeTo);

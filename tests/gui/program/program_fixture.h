@@ -72,6 +72,14 @@ protected:
 
     /// The program once more, as the last run left the profile.
     void Restart() {
+        Launch();
+        if (HasFatalFailure()) return;
+        FocusTab("FLASH");
+        frame->OutputPane().Text().clear();
+    }
+
+    /// The program as it starts, with the keyboard where the start leaves it.
+    void Launch() {
         if (frame) {
             ASSERT_TRUE(frame->close());
         }
@@ -86,8 +94,6 @@ protected:
         frame->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(frame.get()));
         ASSERT_FALSE(modals.Pending());
-        FocusTab("FLASH");
-        frame->OutputPane().Text().clear();
     }
 
     /// A key of the frame, as the user presses it after a dialog has closed.

@@ -86,6 +86,51 @@ TEST_F(ProgramTest, WhatIsTypedFilledAndFoundIsWhereTheUserSeesIt) {
     EXPECT_EQ(flash[0x302], 0x34);
 }
 
+TEST_F(ProgramTest, TheKeyboardIsInTheCurrentTabFromTheStartAndTabLeavesItThere) {
+    // After the first configuration dialog, then with the configuration that it stored.
+    for (const bool stored : {false, true}) {
+        if (!stored) modals.Then(Configure("QOR32-410"));
+        Launch();
+        ASSERT_EQ(frame->Tabs().tabText(frame->Tabs().currentIndex()), "FLASH");
+        Key("A");
+        EXPECT_EQ(Area().GetByte(kFlash), 0xAF) << "stored " << stored;
+        Key("Ctrl+C");
+        EXPECT_TRUE(QApplication::clipboard()->text().startsWith("08000000  AF FF")) << "stored " << stored;
+    }
+
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_TRUE(focus && Dump().isAncestorOf(focus));
+    const Bytes before = ImageOf(Area());
+    for (const char* keys : {"Tab", "Shift+Tab", "Tab"}) Key(keys);
+    EXPECT_EQ(QApplication::focusWidget(), focus);
+    EXPECT_EQ(ImageOf(Area()), before);
+    Key("5");  // Still on the low digit of the first byte.
+    EXPECT_EQ(Area().GetByte(kFlash), 0xA5);
+}
+
+TEST_F(ProgramTest, SearchFindsAMatchAcrossALineEndAndOneThatEndsTheImage) {
+    Start();
+    // From the last byte of a line and of a page into the next; and on the image's last two bytes.
+    for (const uint32_t address : {kFlash + 0x3FF, kFlash + 0x1FFFE}) {
+        Area().SetByte(address, 0x12);
+        Area().SetByte(address + 1, 0x34);
+    }
+    Key("Ctrl+H");
+    auto* search = frame->findChild<CSearchDlg*>();
+    ASSERT_TRUE(search && search->isVisible());
+    Fill(*search, "1234");
+    for (const char* match : {"@ <0x80003FF>", "@ <0x801FFFE>"}) {
+        PressEnter(*search);
+        EXPECT_EQ(frame->CurrentTab()->AddressText(), match);
+    }
+    EXPECT_TRUE(modals.TakeBoxes().empty());
+    PressEnter(*search);
+    EXPECT_THAT(modals.TakeBoxes(),
+                testing::ElementsAre("No match found. Do you want to restart search from beginning ?"));
+    EXPECT_EQ(frame->CurrentTab()->AddressText(), "@ <0x80003FF>");
+    search->hide();
+}
+
 TEST_F(ProgramTest, OperationsRunOnTheActiveSectorsOnARangeAndOnAllTabs) {
     Start();
     const Bytes firmware = RandomBytes(0x1000);  // Pages 0 to 3.

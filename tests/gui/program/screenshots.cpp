@@ -2,6 +2,7 @@
 // program_screenshots <folder> [dark]. Run it under a display; QT_SCALE_FACTOR=2 gives the large scale.
 
 #include <QApplication>
+#include <QListWidget>
 #include <QStyleFactory>
 #include <QTimer>
 
@@ -82,6 +83,20 @@ int main(int argc, char** argv) {
     Save(jump, "jump");
     frame.ShowSearchDialog();
     if (auto* search = frame.findChild<CSearchDlg*>()) Save(*search, "search");
+
+    // Another device while a project is open: the question before the change.
+    CHardConfDlg configure(true, false, &frame);
+    configure.Preset({"Dravik (simulated)", "USB", "SWD", "QOR32-410", "", false, {}});
+    Save(configure, "configuration-with-project");
+    auto* devices = configure.findChildren<QListWidget*>().at(3);
+    devices->setCurrentRow(devices->currentRow() == 0 ? 1 : 0);
+    QTimer::singleShot(200, [] {
+        if (QWidget* box = QApplication::activeModalWidget()) {
+            box->grab().save(folder + "/question-settings.png");
+            box->close();
+        }
+    });
+    (void)configure.Confirm();
     ECloseComm();
     return 0;
 }

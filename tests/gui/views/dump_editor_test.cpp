@@ -2,7 +2,9 @@
 
 #include <QScrollBar>
 #include <QSettings>
+#include <cmath>
 
+#include "tests/gui/dark_palette.h"
 #include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
@@ -128,6 +130,40 @@ TEST_F(DumpEditorTest, OnlyProtectedBytesAreRed) {
     for (int column = 9; column < 76; ++column) {
         const bool red = picture.pixelColor(Cell(1, column).topLeft()) == QColor(255, 0, 0);
         EXPECT_EQ(red, column == 13 || column == 14 || column == 61) << column;
+    }
+}
+
+/// How much brighter the lighter of two colours looks, from 1 (the same) to 21 (white and black).
+double Contrast(const QColor& one, const QColor& other) {
+    const auto luminance = [](const QColor& colour) {
+        double sum = 0;
+        for (const auto& [value, weight] :
+             {std::pair{colour.redF(), 0.2126}, {colour.greenF(), 0.7152}, {colour.blueF(), 0.0722}}) {
+            sum += weight * (value <= 0.03928 ? value / 12.92 : std::pow((value + 0.055) / 1.055, 2.4));
+        }
+        return sum;
+    };
+    const double first = luminance(one);
+    const double second = luminance(other);
+    return (std::max(first, second) + 0.05) / (std::min(first, second) + 0.05);
+}
+
+TEST_F(DumpEditorTest, TheAddressBandStandsOutOnAnyPaletteAndCarriesItsText) {
+    QPalette shadowLikeBase = DarkPalette();  // A theme whose shadow is its base.
+    shadowLikeBase.setColor(QPalette::Dark, shadowLikeBase.color(QPalette::Base));
+    QPalette grey;
+    grey.setColor(QPalette::Base, QColor(128, 128, 128));
+    for (const auto& [name, palette] : {std::pair{"light", QPalette()},
+                                        {"dark", DarkPalette()},
+                                        {"shadow like base", shadowLikeBase},
+                                        {"grey", grey}}) {
+        editor.setPalette(palette);
+        const QImage picture = editor.viewport()->grab().toImage();
+        const QColor band = picture.pixelColor(Cell(2, 0).topLeft());
+        const QColor bytes = picture.pixelColor(Cell(2, 9).topLeft());
+        EXPECT_EQ(bytes, palette.color(QPalette::Base)) << name;
+        EXPECT_GE(Contrast(band, bytes), 2.0) << name << " " << band.name().toStdString();
+        EXPECT_GE(Contrast(band, Qt::white), 4.5) << name << " " << band.name().toStdString();
     }
 }
 
