@@ -4,6 +4,8 @@ BEGIN;
 -- A default is what most dies have. MIF: 1 Norv flash (else Plenk), 2 protection can be sensed, 4 through IAPSR.
 -- Workaround: 1 restart the accelerator at WorkParam before programming, 2 enter test mode at high speed,
 -- 4 hot-plug before the entry.
+-- What each Core_Familly can do, the flash controller that an FCSR_Address stands for, and the quirks of a die are
+-- rows of debug-interface/chip/mcu_facts.cpp: a new MCU of a known kind is only a row here.
 CREATE TABLE DIEs (
     DbId INTEGER PRIMARY KEY, OptionSetId INTEGER DEFAULT 1, DieID INTEGER, DieIDAddress INTEGER DEFAULT 0x4900,
     StackTop INTEGER DEFAULT 0x07FF, StackBottom INTEGER DEFAULT 0x0600,

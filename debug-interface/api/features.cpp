@@ -10,14 +10,6 @@
 namespace kelmora::mendo {
 namespace {
 
-const char* CoreName(uint8_t family) {
-    switch (family) {
-        case 1: return "QOR7";
-        case 2: return "QOR7P_TC";
-        default: return "QOR8";
-    }
-}
-
 template <typename Value, size_t size>
 void Put(Value (&field)[size], std::type_identity_t<std::array<Value, size>> values) {
     std::ranges::copy(values, field);
@@ -49,7 +41,7 @@ void FillConstants(di_features_t& features) {
 bool Features::Fill(di_features_t& features) {
     const McuDescription& mcu = chip_.Mcu();
     const bool loaded = chip_.IsLoaded();
-    const char* core = CoreName(mcu.coreFamily);
+    const char* core = mcu.Core().name;
     version_ = Format("%s-BIVO %s", core, mendoGetDllVersion().c_str());
     configuration_ =
         Format("McuCore=%s McuName=%s ResetVector=0x%x", core, chip_.Name().empty() ? "No Mcu" : chip_.Name().c_str(),
@@ -58,7 +50,7 @@ bool Features::Fill(di_features_t& features) {
     FillConstants(features);
     features.version = version_.c_str();
     features.configuration = configuration_.c_str();
-    features.hardwareStep = !loaded || (mcu.cellCount != 0 && mcu.coreFamily != 2);
+    features.hardwareStep = !loaded || (mcu.cellCount != 0 && mcu.Core().hardwareStep);
     features.writeable = chip_.GetWriteableFlag();
     features.hardwareBreakpoints = chip_.GetHwBreakpointNb();
     return FillMcuList(features);

@@ -158,7 +158,7 @@ bool SessionSetup::SelectMcu(const char* name) {
 
 bool SessionSetup::EnterDebugMode() {
     const bool hotPlug = debuggee_.target->IsHotPlug();
-    if (hotPlug && debuggee_.Mcu().coreFamily != 3)
+    if (hotPlug && !debuggee_.Mcu().Core().hotPlug)
         return Fail(Error::NoHotPlug, "Hot plug is available only on QOR8 core");
     if (!services_.run.SendChipReset(hotPlug ? ResetMode::HotPlug : ResetMode::Entry)) return false;
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "debug-interface/chip/mcu_facts.h"
 #include "platform/paths.h"
 
 // What the database knows about an MCU.
@@ -91,6 +92,10 @@ struct McuDescription {
     memory_mapping_t map;
     flash_prog_t flash;
     std::vector<OptionDescription> options;  ///< By type, descending, then by name.
+
+    [[nodiscard]] const CoreFamily& Core() const { return CoreFamilyOf(coreFamily); }
+    [[nodiscard]] const FlashControl& Controller() const { return FlashControlAt(fcsrAddress); }
+    [[nodiscard]] const DieQuirks& Quirks() const { return QuirksOf(dbId); }
 };
 
 }  // namespace kelmora::mendo

@@ -24,7 +24,7 @@ private:
     bool Step(cDmRegister& cell, int number);
     bool StepIntoBivoMonitor(cDmRegister& cell);
     bool WaitStalled(cDmRegister& cell);
-    [[nodiscard]] bool NeedsMonitorBit() const { return mcu_.dbId == 3 || mcu_.dbId == 7; }
+    [[nodiscard]] bool NeedsMonitorBit() const { return mcu_.Quirks().monitorBit; }
 
     cBivoLink& link_;
     const McuDescription& mcu_;

@@ -139,7 +139,7 @@ void cDbgTarget::RefreshCode(uint32_t address, size_t length) {
     constexpr uint32_t kPrefetchSize = 12;
     const uint32_t first = lastPc_ & ~3U;
     const uint32_t last = first + kPrefetchSize - 1;
-    if (chip_.Mcu().coreFamily != 3 || length == 0 || address > last || address + length <= first) return;
+    if (!chip_.Mcu().Core().prefetches || length == 0 || address > last || address + length <= first) return;
     mendoTrace("Writing %zu bytes to 0x%06x needs instruction cache refresh [0x%06x-0x%06x]", length, address, first,
                last);
     flushPending_ = true;
@@ -175,8 +175,7 @@ bool cDbgTarget::FindStopReason() {
 }
 
 void cDbgTarget::AllowSoftwareBreaks() {
-    const auto family = chip_.Mcu().coreFamily;
-    if (family == 2 || family == 3) cells_.Control().Set(DmReg::Csr2, csr2::kSoftwareBreakEnable);
+    if (chip_.Mcu().Core().softwareBreaks) cells_.Control().Set(DmReg::Csr2, csr2::kSoftwareBreakEnable);
 }
 
 bool cDbgTarget::ReadMappedContext(cCpuContext& context) {

@@ -8,18 +8,16 @@
 namespace kelmora::mendo {
 namespace {
 
-constexpr uint32_t kDieWithoutBlockMode = 7;
 constexpr size_t kMostBlocksWithoutMonitor = 16;
 constexpr std::chrono::seconds kByteTimeout{3};
 
 ProgParameters ParametersOf(const McuDescription& mcu) {
-    const bool lowPower = mcu.fcsrAddress == 0x5051;
     ProgParameters parameters;
     parameters.blockSize = mcu.flash.blockSize;
     parameters.cr2Address = mcu.fcsrAddress;
     parameters.iapsrAddress = mcu.iapsrAddress;
-    parameters.hasNcr2 = !lowPower;
-    parameters.startUpRegister = lowPower ? 0x50C0 : 0x50C6;
+    parameters.hasNcr2 = mcu.Controller().hasNcr2;
+    parameters.startUpRegister = mcu.Controller().startUpRegister;
     parameters.monitorFile = mcu.flash.bootCode;
     parameters.monitorAddress = mcu.flash.bootCodeEntry;
     parameters.blocksPerBuffer = mcu.flash.progBufSize;
@@ -32,7 +30,7 @@ ProgParameters ParametersOf(const McuDescription& mcu) {
 FlashWriter::FlashWriter(cBivoLink& link, const McuDescription& mcu)
     : link_(link),
       programmer_(ParametersOf(mcu), link),
-      bytesOnly_(mcu.flash.blockSize == 0 || mcu.dbId == kDieWithoutBlockMode) {}
+      bytesOnly_(mcu.flash.blockSize == 0 || !mcu.Quirks().blockMode) {}
 
 bool FlashWriter::Write(uint32_t address, std::span<const uint8_t> data) {
     const uint32_t blockSize = programmer_.Parameters().blockSize;

@@ -283,6 +283,7 @@ TEST_P(Session, HotPlugLeavesTheRunningChipAloneUntilTheFirstPoll) {
     const auto attach = [this] {
         const char* option = "-hotplug";
         DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &option, nullptr);
+        EXPECT_EQ(Connect("QOR7P-32K"), 40413);  // only its own core can be attached to while it runs
         EXPECT_EQ(Connect("QOR8-32K"), 0);
         const di_value_t value = di_make_value(7);
         EXPECT_EQ(DiMemoryWrite(di_make_addr(0x200), &value, 1), DI_OK);

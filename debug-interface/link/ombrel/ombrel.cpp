@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdarg>
 #include <fstream>
+#include <optional>
 #include <vector>
 
 #include "common/error_log.h"
@@ -42,11 +43,75 @@ constexpr int kPllI2c = 1;
 constexpr int kAdapterI2c = 3;
 constexpr uint16_t kMebClockControl = 2;
 constexpr uint16_t kMebPowerFollower = 4;
-constexpr uint16_t kMebBoardId = 6;
-constexpr uint16_t kMebBoardId2 = 7;
-constexpr uint16_t kTebPebReset = 1;
-constexpr uint16_t kTebPebKiller = 6;
-constexpr uint16_t kBoardId = 7;
+
+/// A register of a board, behind one of the MEB's SPI peripherals, for the first and the second generation of the
+/// emulator. A mask of 0 means that the generation has no such register.
+struct BoardRegister {
+    int spi = 0;
+    std::array<uint16_t, 2> reg{};
+    std::array<uint8_t, 2> mask{};
+    const char* failure = nullptr;
+};
+
+struct BoardRow {
+    const char* name;
+    EmulatorConf::Board EmulatorConf::*board;
+    uint16_t shortestChain;  ///< The chain holds the board from this length on.
+    size_t idcodeWord;       ///< The board's architecture, type and version are the next word's bytes.
+    /// Where the board answers with every bit of the mask when it is there.
+    std::optional<BoardRegister> answer = std::nullopt;
+    bool required = false;  ///< A chain long enough to hold it fails when it does not answer.
+    /// Written with 0 to let the board out of reset before its id is read.
+    std::optional<BoardRegister> reset = std::nullopt;
+    BoardRegister id;
+    BoardRegister idHigh = {};
+    bool carriesAdapter = false;
+};
+
+constexpr size_t kChainWords = 14;
+using ChainWords = std::array<uint32_t, kChainWords>;
+constexpr uint16_t kShortestChain = 2;
+constexpr uint16_t kLongestChain = 7;
+constexpr size_t kAbsent = kChainWords;
+
+struct ChainLayout {
+    uint16_t length;
+    size_t boards;                   ///< That answered.
+    std::array<size_t, 3> fpgaWord;  ///< By the boards' rows; `kAbsent` for none.
+};
+
+// The boards on the JTAG chain, in the order in which they are looked for.
+// clang-format off
+constexpr BoardRow kBoards[] = {
+    {.name = "MEB", .board = &EmulatorConf::meb, .shortestChain = 2, .idcodeWord = 0,
+     .id =     {kMebSpi, {6, 6}, {0x3F, 0xFF}, "Error reading MEB board ID through SPI"},
+     .idHigh = {kMebSpi, {7, 7}, {0x00, 0x0F}, "Error reading MEB board ID2 through SPI"}},
+    // The MEB's node killer tells that a TEB is plugged in; one that the chain holds must answer.
+    {.name = "TEB", .board = &EmulatorConf::teb, .shortestChain = 3, .idcodeWord = 2,
+     .answer = BoardRegister{kMebSpi, {7, 8}, {0x07, 0x0F}, "Error reading TEB Node Killer through SPI"},
+     .required = true,
+     .id =     {kTebSpi, {7, 7}, {0x0F, 0x0F}, "Error reading TEB board ID through SPI"},
+     .carriesAdapter = true},
+    // The TEB's tells the same of a PEB, which is held in reset until the TEB lets it go.
+    {.name = "PEB", .board = &EmulatorConf::peb, .shortestChain = 4, .idcodeWord = 4,
+     .answer = BoardRegister{kTebSpi, {6, 6}, {0x01, 0x01}, "Error reading PEB Node Killer through SPI"},
+     .reset =  BoardRegister{kTebSpi, {1, 1}, {0xFF, 0xFF}, "Error releasing PEB reset through SPI"},
+     .id =     {kPebSpi, {7, 7}, {0x0F, 0x0F}, "Error reading PEB board ID through SPI"}},
+};
+
+// Where the FPGAs' idcodes are among the chain's words, by the chain's length and the boards that answered. A chain
+// that no row describes is refused.
+constexpr ChainLayout kChainLayouts[] = {
+//   length  boards  MEB  TEB      PEB      FPGA
+    {2,      1,      {2,  kAbsent, kAbsent}},
+    {3,      2,      {4,  kAbsent, kAbsent}},
+    {4,      2,      {6,  4,       kAbsent}},
+    {4,      3,      {6,  kAbsent, kAbsent}},
+    {5,      3,      {8,  6,       kAbsent}},
+    {6,      3,      {10, 6,       8}},
+    {7,      3,      {12, 6,       kAbsent}},
+};
+// clang-format on
 
 constexpr uint32_t kHostIntVersionAddress = 0x3800;
 constexpr uint8_t kHostIntWriteOpcode = 2;
@@ -185,107 +250,113 @@ bool cOmbrel::CheckMonitorCompatibility(uint8_t first, uint8_t second, MonitorVe
     return true;
 }
 
-bool cOmbrel::ReadBoardId(int spi, uint16_t reg, uint8_t mask, const char* failure, uint16_t& id) {
-    uint8_t value = 0;
-    if (!cPeriphCmdSpi(*this, spi).Read(reg, {&value, 1})) {
-        Trace("%s", failure);
+namespace {
+
+int GenerationIndex(const cOmbrel& emulator) {
+    return emulator.Generation() == 1 ? 1 : 0;
+}
+
+bool ReadBoardRegister(cOmbrel& emulator, const BoardRegister& field, uint8_t& value) {
+    const int generation = GenerationIndex(emulator);
+    value = 0;
+    if (field.mask[generation] == 0) return true;
+    if (!cPeriphCmdSpi(emulator, field.spi).Read(field.reg[generation], {&value, 1})) {
+        emulator.Trace("%s", field.failure);
         return false;
     }
-    id = value & mask;
+    value &= field.mask[generation];
     return true;
 }
 
+ChainWords WordsOf(std::span<const uint8_t, 4 * kChainWords> raw) {
+    ChainWords words{};
+    for (size_t i = 0; i < words.size(); ++i) {
+        words[i] =
+            static_cast<uint32_t>(raw[4 * i]) << 24 | raw[4 * i + 1] << 16 | raw[4 * i + 2] << 8 | raw[4 * i + 3];
+    }
+    return words;
+}
+
+/// Fills the board's part of `conf` when it answers; `found` tells whether it did.
+bool FindBoard(cOmbrel& emulator, const BoardRow& row, const ChainWords& words, EmulatorConf& conf, bool& found) {
+    found = true;
+    if (row.answer) {
+        uint8_t answer = 0;
+        if (!ReadBoardRegister(emulator, *row.answer, answer)) return false;
+        found = answer == row.answer->mask[GenerationIndex(emulator)];
+        if (!found && row.required) {
+            return emulator.Fail(OmbrelError::TebConnection, "TEB badly connected: no killer = 0x%02hx",
+                                 static_cast<unsigned short>(answer));
+        }
+        if (!found) return true;
+    }
+
+    EmulatorConf::Board& board = conf.*row.board;
+    board.idcode = words[row.idcodeWord];
+    board.architecture = ByteOf(words[row.idcodeWord + 1], 0);
+    board.type = ByteOf(words[row.idcodeWord + 1], 1);
+    board.version = ByteOf(words[row.idcodeWord + 1], 2);
+    if (row.reset) {
+        const uint8_t release = 0;
+        if (!cPeriphCmdSpi(emulator, row.reset->spi).Write(row.reset->reg[GenerationIndex(emulator)], {&release, 1})) {
+            emulator.Trace("%s", row.reset->failure);
+            return false;
+        }
+    }
+    uint8_t low = 0;
+    uint8_t high = 0;
+    if (!ReadBoardRegister(emulator, row.id, low) || !ReadBoardRegister(emulator, row.idHigh, high)) return false;
+    board.boardId = static_cast<uint16_t>(low + high * 256);
+
+    if (row.carriesAdapter && !cPeriphCmdI2C(emulator, kAdapterI2c).Read(0, {&conf.adapterId, 1})) {
+        emulator.Trace("Can not read adapter ident: assume that there is no adapter");
+        conf.adapterId = EmulatorConf::kNone;
+        ErrorRegistry().Clear();
+    }
+    return true;
+}
+
+}  // namespace
+
 bool cOmbrel::GetEmulatorConf(EmulatorConf& conf) {
-    constexpr int kWords = 14;
-    constexpr uint16_t kMinChain = 2;
-    constexpr uint16_t kMaxChain = 7;
     uint8_t status = 0;
     uint8_t unused = 0;
-    uint16_t n = 0;
-    std::array<uint8_t, 4 * kWords> raw{};
+    uint16_t length = 0;
+    std::array<uint8_t, 4 * kChainWords> raw{};
     if (!link_.Transact(kControl, 60, nullptr, {Field::Byte(kEmuConf)})
-        || !link_.ScanAnswer(kControl, {Slot::Byte(status), Slot::Byte(unused), Slot::Word(n), Slot::Bytes(raw)})
+        || !link_.ScanAnswer(kControl, {Slot::Byte(status), Slot::Byte(unused), Slot::Word(length), Slot::Bytes(raw)})
         || !CheckFirmwareStatus(status)) {
         return false;
     }
-    const auto w = [&](int i) {
-        return static_cast<uint32_t>(raw[4 * i]) << 24 | raw[4 * i + 1] << 16 | raw[4 * i + 2] << 8 | raw[4 * i + 3];
-    };
-    const auto describe = [&](EmulatorConf::Board& board, int idcodeWord) {
-        board.idcode = w(idcodeWord);
-        board.architecture = ByteOf(w(idcodeWord + 1), 0);
-        board.type = ByteOf(w(idcodeWord + 1), 1);
-        board.version = ByteOf(w(idcodeWord + 1), 2);
-    };
-    if (n < kMinChain || n > kMaxChain) {
-        return Fail(OmbrelError::ChainLength, "Bad number of devices in JTAG chain: %d", n);
+    if (length < kShortestChain || length > kLongestChain) {
+        return Fail(OmbrelError::ChainLength, "Bad number of devices in JTAG chain: %d", length);
     }
+    const ChainWords words = WordsOf(raw);
 
     conf = {};
-    const bool secondGeneration = link_.Generation() == 1;
-    describe(conf.meb, 0);
-    if (!ReadBoardId(kMebSpi, kMebBoardId, 0xFF, "Error reading MEB board ID through SPI", conf.meb.boardId)) {
-        return false;
+    size_t boards = 0;
+    for (const BoardRow& row : kBoards) {
+        if (length < row.shortestChain) break;
+        bool found = false;
+        if (!FindBoard(*this, row, words, conf, found)) return false;
+        boards += found ? 1 : 0;
     }
-    if (secondGeneration) {
-        uint16_t high = 0;
-        if (!ReadBoardId(kMebSpi, kMebBoardId2, 0x0F, "Error reading MEB board ID2 through SPI", high)) return false;
-        conf.meb.boardId = static_cast<uint16_t>(conf.meb.boardId + high * 256);
-    } else {
-        conf.meb.boardId &= 0x3F;
+    const auto* layout = std::ranges::find_if(kChainLayouts, [&](const ChainLayout& candidate) {
+        return candidate.length == length && candidate.boards == boards;
+    });
+    if (layout == std::end(kChainLayouts)) {
+        return Fail(OmbrelError::ChainLength, "Too many devices in JTAG chain without PEB: %d", length);
     }
-    conf.meb.fpgaIdcode = w(2 * n - 2);
-
-    if (n > 2) {
-        const uint8_t mask = secondGeneration ? 0x0F : 0x07;
-        uint16_t killer = 0;
-        if (!ReadBoardId(kMebSpi, secondGeneration ? 8 : 7, mask, "Error reading TEB Node Killer through SPI",
-                         killer)) {
-            return false;
-        }
-        if (killer != mask) {
-            return Fail(OmbrelError::TebConnection, "TEB badly connected: no killer = 0x%02hx",
-                        static_cast<unsigned short>(killer));
-        }
-        describe(conf.teb, 2);
-        if (!ReadBoardId(kTebSpi, kBoardId, 0x0F, "Error reading TEB board ID through SPI", conf.teb.boardId)) {
-            return false;
-        }
-        if (!cPeriphCmdI2C(*this, kAdapterI2c).Read(0, {&conf.adapterId, 1})) {
-            Trace("Can not read adapter ident: assume that there is no adapter");
-            conf.adapterId = EmulatorConf::kNone;
-            ErrorRegistry().Clear();
-        }
-    }
-    if (n > 3) {
-        uint16_t pebKiller = 0;
-        if (!ReadBoardId(kTebSpi, kTebPebKiller, 0xFF, "Error reading PEB Node Killer through SPI", pebKiller)) {
-            return false;
-        }
-        if (pebKiller & 0x01) {
-            describe(conf.peb, 4);
-            const uint8_t release = 0;
-            if (!cPeriphCmdSpi(*this, kTebSpi).Write(kTebPebReset, {&release, 1})) {
-                Trace("Error releasing PEB reset through SPI");
-                return false;
-            }
-            if (!ReadBoardId(kPebSpi, kBoardId, 0x0F, "Error reading PEB board ID through SPI", conf.peb.boardId)) {
-                return false;
-            }
-            if (n > 4) conf.teb.fpgaIdcode = w(6);
-            if (n == 6) conf.peb.fpgaIdcode = w(8);
-        } else if (n > 4) {
-            return Fail(OmbrelError::ChainLength, "Too many devices in JTAG chain without PEB: %d", n);
-        } else {
-            conf.teb.fpgaIdcode = w(4);
-        }
+    for (size_t i = 0; i < std::size(kBoards); ++i) {
+        if (layout->fpgaWord[i] != kAbsent) (conf.*kBoards[i].board).fpgaIdcode = words[layout->fpgaWord[i]];
     }
 
-    for (const auto& [name, board] : {std::pair{"MEB", &conf.meb}, {"TEB", &conf.teb}, {"PEB", &conf.peb}}) {
+    for (const BoardRow& row : kBoards) {
+        const EmulatorConf::Board& board = conf.*row.board;
         Trace("%s archi 0x%02hx, type 0x%02hx, board 0x%02hx, pldVer 0x%02hx, idcode 0x%08lx, FPGA idcode 0x%08lx",
-              name, static_cast<unsigned short>(board->architecture), static_cast<unsigned short>(board->type),
-              static_cast<unsigned short>(board->boardId), static_cast<unsigned short>(board->version),
-              static_cast<unsigned long>(board->idcode), static_cast<unsigned long>(board->fpgaIdcode));
+              row.name, static_cast<unsigned short>(board.architecture), static_cast<unsigned short>(board.type),
+              static_cast<unsigned short>(board.boardId), static_cast<unsigned short>(board.version),
+              static_cast<unsigned long>(board.idcode), static_cast<unsigned long>(board.fpgaIdcode));
     }
     Trace("Adaptor 0x%02hx", static_cast<unsigned short>(conf.adapterId));
     return true;

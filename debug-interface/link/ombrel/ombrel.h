@@ -123,7 +123,6 @@ public:
 
 private:
     bool Request(std::initializer_list<Field> fields);
-    bool ReadBoardId(int spi, uint16_t reg, uint8_t mask, const char* failure, uint16_t& id);
     bool SendNetlistChunk(std::span<const uint8_t> bytes);
     bool SendNetlist(const platform::Path& path);
     bool WaitLoadDone();

@@ -41,6 +41,8 @@ public:
 
 private:
     bool SearchDividers();
+    /// Moves the closest frequencies below and above the target towards one that the search can make.
+    void NoteClosest(uint32_t frequencyKHz);
     void SearchLoopFilter();
     bool FillRegisterImage(int output);
     bool Failed() const { return errors_.Fail(OmbrelError::Clock); }

@@ -33,9 +33,9 @@ struct MemoryLink : FakeLink {
     int flashWrites = 0;
 };
 
-McuDescription Mcu(uint32_t blockSize, uint32_t blocksPerBuffer, const Path& monitor) {
+McuDescription Mcu(uint32_t blockSize, uint32_t blocksPerBuffer, const Path& monitor, uint32_t die = 1) {
     McuDescription mcu;
-    mcu.dbId = 1;
+    mcu.dbId = die;
     mcu.fcsrAddress = 0x5070;
     mcu.iapsrAddress = kStatus;
     mcu.flash.blockSize = blockSize;
@@ -55,19 +55,22 @@ TEST(FlashWriter, SizesOfZeroFallBackToSlowerWaysThatStillWrite) {
         uint32_t blockSize;
         uint32_t blocksPerBuffer;
         size_t size;
+        uint32_t die = 1;
     } cases[] = {
         {"no block size: by bytes", 0, 2, 300},
         {"no buffer: by blocks", 8, 0, 8 * 40},
         {"a burst of no block: by blocks", 8, 16, 8 * 20},
+        {"a die without block mode: by bytes", 8, 2, 8 * 40, 7},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryLink link;
-        FlashWriter writer(link, Mcu(c.blockSize, c.blocksPerBuffer, folder / "m.s19"));
+        FlashWriter writer(link, Mcu(c.blockSize, c.blocksPerBuffer, folder / "m.s19", c.die));
         const Bytes data = RandomBytes(c.size);
         EXPECT_EQ(Outcome(writer.Write(kFlash, data)), 0);
         EXPECT_EQ(Bytes(link.memory.begin() + kFlash, link.memory.begin() + kFlash + c.size), data);
         EXPECT_EQ(link.memory[kParameterBlock], 0xEE) << "the monitor was started";
+        EXPECT_EQ(link.flashWrites == static_cast<int>(c.size), c.blockSize == 0 || c.die == 7) << "by bytes";
     }
 }
 

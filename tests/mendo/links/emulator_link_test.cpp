@@ -173,21 +173,32 @@ TEST_F(EmulatorLink, DetectsTheBoardStack) {
         {"TEB PEB TEB-FPGA PEB-FPGA", true, true, true, true},
     };
     cOmbrel& emulator = link.Emulator();
-    for (const Stack& stack : stacks) {
-        SCOPED_TRACE(stack.chain);
-        bench.Set("OmbrelChain", stack.chain);
-        bench.Set("OmbrelAdapter", "0x21");
-        EmulatorConf conf;
-        ASSERT_TRUE(Open());
-        ASSERT_EQ(Outcome(emulator.GetEmulatorConf(conf)), 0);
-        EXPECT_EQ(conf.meb.fpgaIdcode, 0x120930DDu);
-        EXPECT_EQ(conf.teb.idcode != EmulatorConf::kNoId, stack.teb);
-        EXPECT_EQ(conf.teb.fpgaIdcode != EmulatorConf::kNoId, stack.tebFpga);
-        EXPECT_EQ(conf.peb.idcode != EmulatorConf::kNoId, stack.peb);
-        EXPECT_EQ(conf.peb.fpgaIdcode != EmulatorConf::kNoId, stack.pebFpga);
-        EXPECT_EQ(conf.adapterId, stack.teb ? 0x21 : EmulatorConf::kNone);
-        link.CloseHard();
+    constexpr auto kNone = EmulatorConf::kNone;
+    for (const int generation : {1, 2}) {
+        for (const Stack& stack : stacks) {
+            SCOPED_TRACE(std::string(stack.chain) + " on generation " + std::to_string(generation));
+            bench.Set("OmbrelGeneration", generation);
+            bench.Set("OmbrelFirmware", "1.4");
+            bench.Set("OmbrelChain", stack.chain);
+            bench.Set("OmbrelAdapter", "0x21");
+            EmulatorConf conf;
+            emulator.Configure(ReadSettings(product.Folder()));
+            ASSERT_TRUE(emulator.OpenComm());
+            ASSERT_EQ(Outcome(emulator.GetEmulatorConf(conf)), 0);
+            EXPECT_EQ(conf.meb.fpgaIdcode, 0x120930DDu);
+            EXPECT_EQ(conf.meb.boardId, generation == 1 ? 0x21 : 0x321);  // the first has six bits of it
+            EXPECT_EQ(conf.teb.idcode != EmulatorConf::kNoId, stack.teb);
+            EXPECT_EQ(conf.teb.boardId, stack.teb ? 0x05 : kNone);
+            EXPECT_EQ(conf.teb.fpgaIdcode, stack.tebFpga ? 0x020A10DDu : EmulatorConf::kNoId);
+            EXPECT_EQ(conf.peb.idcode != EmulatorConf::kNoId, stack.peb);
+            EXPECT_EQ(conf.peb.boardId, stack.peb ? 0x09 : kNone);
+            EXPECT_EQ(conf.peb.fpgaIdcode, stack.pebFpga ? 0x020B10DDu : EmulatorConf::kNoId);
+            EXPECT_EQ(conf.adapterId, stack.teb ? 0x21 : kNone);
+            emulator.CloseComm();
+        }
     }
+    bench.Unset("OmbrelGeneration");
+    bench.Unset("OmbrelFirmware");
     // Without an adapter the TEB's I2C read is refused, which only means that there is none.
     bench.Set("OmbrelChain", "TEB");
     bench.Unset("OmbrelAdapter");
