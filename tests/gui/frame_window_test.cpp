@@ -17,7 +17,7 @@
 #include "platform/user.h"
 #include "services/include/gostra60.h"
 #include "services/include/lumic60.h"
-#include "tests/support/modals.h"
+#include "tests/support/gui/modals.h"
 #include "tests/support/scratch.h"
 
 namespace kelmora::gui {

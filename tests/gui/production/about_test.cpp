@@ -9,8 +9,8 @@
 
 #include "platform/library.h"
 #include "services/include/gostra60.h"
+#include "tests/support/gui/widget_driver.h"
 #include "tests/support/scratch.h"
-#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -5,8 +5,8 @@
 #include <QListWidget>
 #include <QTextBrowser>
 
+#include "tests/support/gui/widget_driver.h"
 #include "tests/support/scratch.h"
-#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

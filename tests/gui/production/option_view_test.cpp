@@ -13,9 +13,9 @@
 #include "gui/model/document.h"
 #include "gui/model/option_byte.h"
 #include "services/include/gostra60.h"
+#include "tests/support/gui/widget_driver.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/scratch.h"
-#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

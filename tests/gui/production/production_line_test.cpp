@@ -30,9 +30,9 @@
 #include "gui/views/option_view.h"
 #include "platform/text.h"
 #include "services/include/gostra60.h"
+#include "tests/support/gui/widget_driver.h"
 #include "tests/support/intel_hex.h"
 #include "tests/support/test_bench.h"
-#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -13,8 +13,8 @@
 #include "gui/dialogs/properties_dialog.h"
 #include "gui/dialogs/serial_num_dialog.h"
 #include "gui/dialogs/tab_file_page.h"
+#include "tests/support/gui/widget_driver.h"
 #include "tests/support/scratch.h"
-#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -16,10 +16,10 @@
 #include "gui/views/dump_editor.h"
 #include "gui/views/dump_view.h"
 #include "gui/views/sector_bar.h"
+#include "tests/support/gui/widget_driver.h"
 #include "tests/support/scratch.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
-#include "tests/support/widget_driver.h"
 
 namespace kelmora::test {
 

@@ -9,7 +9,7 @@
 #include "gui/dialogs/number_input.h"
 #include "gui/dialogs/range_dialog.h"
 #include "gui/dialogs/search_dialog.h"
-#include "tests/support/widget_driver.h"
+#include "tests/support/gui/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -5,7 +5,7 @@
 #include <cmath>
 
 #include "tests/gui/dark_palette.h"
-#include "tests/support/widget_driver.h"
+#include "tests/support/gui/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

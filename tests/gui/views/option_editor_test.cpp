@@ -5,7 +5,7 @@
 #include <QLineEdit>
 #include <QTreeWidget>
 
-#include "tests/support/widget_driver.h"
+#include "tests/support/gui/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -4,7 +4,7 @@
 
 #include "gui/views/sector_bar.h"
 #include "gui/views/sector_runs.h"
-#include "tests/support/widget_driver.h"
+#include "tests/support/gui/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

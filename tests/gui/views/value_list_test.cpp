@@ -6,7 +6,7 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "tests/support/widget_driver.h"
+#include "tests/support/gui/widget_driver.h"
 
 namespace kelmora::test {
 namespace {

@@ -1,4 +1,4 @@
-#include "tests/support/modals.h"
+#include "tests/support/gui/modals.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include <QTest>
 #include <string>
 
-#include "tests/support/modals.h"
+#include "tests/support/gui/modals.h"
 
 // What a user does with the mouse and the keyboard, on real widgets.
 namespace kelmora::test {
