@@ -56,10 +56,9 @@ bool HoldsSerialNumber(CUmbrinDoc& document, const CAreaContext& context) {
 }
 
 std::string ChecksumLine(CAreaContext& context) {
-    int fileSum = 0;
-    int imageSum = 0;
-    context.Checksum(fileSum, imageSum);
-    return Format("Memory checksum: 0x%lX\r\n", static_cast<unsigned long>(static_cast<uint32_t>(imageSum)));
+    const auto sums = context.Checksum();
+    return Format("Memory checksum: 0x%lX\r\n",
+                  static_cast<unsigned long>(static_cast<uint32_t>(sums ? sums->image : 0)));
 }
 
 void WriteMemoryArea(Report& report, CUmbrinDoc& document, CAreaContext& context, const CAreaFileList& files) {

@@ -417,7 +417,9 @@ std::vector<int> CUmbrinDoc::BuildAreas() {
 }
 
 bool CUmbrinDoc::AddArea(std::unique_ptr<CArea> area, int& id) {
-    if (!area || !area->GetContext() || !area->GetContext()->GetId(id)) return false;
+    const auto engineId = area && area->GetContext() ? area->GetContext()->GetId() : std::nullopt;
+    if (!engineId) return false;
+    id = *engineId;
     const auto existing = std::ranges::find(areas_, id, &decltype(areas_)::value_type::first);
     if (existing != areas_.end())
         existing->second = std::move(area);
@@ -467,10 +469,8 @@ bool CUmbrinDoc::LoadFileIntoArea(int key, const std::string& path, bool clearFi
             context->Restore(before);
             return;
         }
-        int fileSum = 0;
-        int imageSum = 0;
-        context->Checksum(fileSum, imageSum);
-        files->Add(path, Format("0x%X", static_cast<uint32_t>(fileSum)));
+        const auto sums = context->Checksum();
+        files->Add(path, Format("0x%X", static_cast<uint32_t>(sums ? sums->file : 0)));
         std::vector<std::string>& loaded = loadedSinceBlank_[key];
         if (clearFirst) loaded.clear();
         std::erase(loaded, path);

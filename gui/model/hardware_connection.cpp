@@ -325,8 +325,8 @@ bool CUmbrinDoc::WriteSerialNumber(bool report) {
     if (!FindAreaForRange(start, last, key)) return fail(Format("no area holds [%X-%X].", start, last));
     CAreaContext* context = FindAreaContext(key);
     const CAreaFileList* files = FindAreaFiles(key);
-    uint8_t* image = nullptr;
-    if (!context || !context->GetImage(image)) return fail("its area has no image.");
+    AreaImage* image = context ? context->GetImage() : nullptr;
+    if (!image) return fail("its area has no image.");
     if (report) {
         // The number goes only where the cycle will program it.
         if (!files || files->GetCount() == 0) {
@@ -342,7 +342,7 @@ bool CUmbrinDoc::WriteSerialNumber(bool report) {
     const bool littleEndian = projectSettings_.GetInt(CPrjSettings::kLittleEndian) == 1;
     for (uint32_t i = 0; i < length; ++i) {
         const uint32_t byte = littleEndian ? i : length - 1 - i;
-        image[start + i] = static_cast<uint8_t>(value >> (8 * byte));
+        image->Write(start + i, static_cast<uint8_t>(value >> (8 * byte)));
     }
     emit ViewsChanged();
     return true;
