@@ -102,11 +102,12 @@ void WriteDeviceReport(COutputEditWnd& text, CUmbrinDoc& document, const std::ve
     report.Plain("\r\n" + (document.IsProjectOpen() ? "FileName: " + document.GetTitle() : "no project") + "\r\n\r\n");
     report.Title("CONFIGURATION:");
     report.Plain(std::string(document.IsConfigurationChanged() ? " *" : "") + "\r\n");
-    report.Plain("Hardware: " + document.GetHardware() + "\r\n");
-    report.Plain("Programming mode: " + document.GetProtocol() + "\r\n");
+    report.Plain("Hardware: " + document.GetChoice().hardware + "\r\n");
+    report.Plain("Programming mode: " + document.GetChoice().protocol + "\r\n");
     report.Plain("Device name: " + document.GetDevice() + "\r\n");
-    report.Plain("Port: " + document.GetPort() + "\r\n");
-    if (!document.GetCpuFrequency().empty()) report.Plain("Cpu Frequency: " + document.GetCpuFrequency() + "\r\n");
+    report.Plain("Port: " + document.GetChoice().port + "\r\n");
+    if (!document.GetChoice().cpuFrequency.empty())
+        report.Plain("Cpu Frequency: " + document.GetChoice().cpuFrequency + "\r\n");
     if (document.IsRomMode()) report.Highlight("ROM MODE Selected\r\n");
     report.Plain("\r\n");
 
