@@ -33,8 +33,7 @@ gui::CAreaContext* area = nullptr;
 void FailingSearch(benchmark::State& state) {
     const std::vector<uint8_t> absent(64, 0xA5);
     for ([[maybe_unused]] auto iteration : state) {
-        uint32_t found = 0;
-        if (area->Search(absent, area->GetFirstAddress(), found)) state.SkipWithError("found");
+        if (area->Search(absent, area->GetFirstAddress())) state.SkipWithError("found");
     }
 }
 

@@ -3,33 +3,16 @@
 #include <algorithm>
 #include <limits>
 
-#include "services/configuration.h"
-#include "services/messages.h"
+#include "services/memory_map.h"
 
 namespace kelmora::engine {
-namespace {
-
-constexpr size_t kMostRanges = 512;
-
-}  // namespace
 
 std::optional<MemoryArea> MemoryArea::Init(std::string name, uint8_t memTypeCode,
                                            std::span<const std::string> mapLines) {
+    const auto map = config::ReadMemoryMap(mapLines, name, true);
+    if (!map) return std::nullopt;
     std::vector<AddressRange> ranges;
-    for (const std::string& line : mapLines) {
-        if (ranges.size() == kMostRanges) break;
-
-        const auto range = config::ParseMapLine(line);
-        if (!range || range->last < range->first) {
-            ReportWarning("line %s for tab %s cannot be interpreted and has been ignored", line.c_str(), name.c_str());
-        } else if (!ranges.empty() && (range->last < ranges.back().last || range->first < ranges.front().first)) {
-            ReportError("mapping must be declared in ascending order");
-            return std::nullopt;
-        } else {
-            ranges.push_back(*range);
-        }
-    }
-    if (ranges.empty()) return std::nullopt;
+    for (const config::MapEntry& entry : map->entries) ranges.push_back(entry.range);
     return MemoryArea(std::move(name), memTypeCode, std::move(ranges));
 }
 

@@ -56,10 +56,9 @@ bool HoldsSerialNumber(CUmbrinDoc& document, const CAreaContext& context) {
 }
 
 std::string ChecksumLine(CAreaContext& context) {
-    int fileSum = 0;
-    int imageSum = 0;
-    context.Checksum(fileSum, imageSum);
-    return Format("Memory checksum: 0x%lX\r\n", static_cast<unsigned long>(static_cast<uint32_t>(imageSum)));
+    const auto sums = context.Checksum();
+    return Format("Memory checksum: 0x%lX\r\n",
+                  static_cast<unsigned long>(static_cast<uint32_t>(sums ? sums->image : 0)));
 }
 
 void WriteMemoryArea(Report& report, CUmbrinDoc& document, CAreaContext& context, const CAreaFileList& files) {
@@ -103,11 +102,12 @@ void WriteDeviceReport(COutputEditWnd& text, CUmbrinDoc& document, const std::ve
     report.Plain("\r\n" + (document.IsProjectOpen() ? "FileName: " + document.GetTitle() : "no project") + "\r\n\r\n");
     report.Title("CONFIGURATION:");
     report.Plain(std::string(document.IsConfigurationChanged() ? " *" : "") + "\r\n");
-    report.Plain("Hardware: " + document.GetHardware() + "\r\n");
-    report.Plain("Programming mode: " + document.GetProtocol() + "\r\n");
+    report.Plain("Hardware: " + document.GetChoice().hardware + "\r\n");
+    report.Plain("Programming mode: " + document.GetChoice().protocol + "\r\n");
     report.Plain("Device name: " + document.GetDevice() + "\r\n");
-    report.Plain("Port: " + document.GetPort() + "\r\n");
-    if (!document.GetCpuFrequency().empty()) report.Plain("Cpu Frequency: " + document.GetCpuFrequency() + "\r\n");
+    report.Plain("Port: " + document.GetChoice().port + "\r\n");
+    if (!document.GetChoice().cpuFrequency.empty())
+        report.Plain("Cpu Frequency: " + document.GetChoice().cpuFrequency + "\r\n");
     if (document.IsRomMode()) report.Highlight("ROM MODE Selected\r\n");
     report.Plain("\r\n");
 

@@ -195,7 +195,9 @@ void CMainFrame::DefineCommands() {
     On(CommandId::ViewFlashSector, [] {});
 
     On(CommandId::AppAbout, [this] {
-        CAboutDlg(document_ ? document_->GetHardware() : "", document_ ? document_->GetProtocol() : "", this).exec();
+        CAboutDlg(document_ ? document_->GetChoice().hardware : "", document_ ? document_->GetChoice().protocol : "",
+                  this)
+            .exec();
     });
     On(CommandId::HelpIndex, [this] { ShowHelpIndex(this); });
     On(CommandId::HelpUsing, [this] { ShowUsingHelp(this); });
@@ -268,8 +270,8 @@ void CMainFrame::BuildTabs() {
     if (tabs_->count() > 0 || !document_) return;
     buildingTabs_ = true;
     for (const int key : document_->BuildAreas()) {
-        CAreaContext* context = document_->FindAreaContext(key);
-        CAreaFileList* files = document_->FindAreaFiles(key);
+        CAreaContext* context = document_->GetAreas().FindContext(key);
+        CAreaFileList* files = document_->GetAreas().FindFiles(key);
         if (!context || !files) continue;
         std::unique_ptr<CTabView> view =
             CreateTabView(context->GetClassType(), TabBinding{*this, *document_, key, *context, *files});
@@ -349,10 +351,7 @@ std::optional<ProjectEdition> CMainFrame::EditProject(const ProjectEdition& pres
     HardConfPage page(preset.configuration, preset.projectOpen);
     return RunProjectSheet(
         preset, page,
-        [this](uint32_t first, uint32_t last) {
-            int key = 0;
-            return document_->FindAreaForRange(first, last, key);
-        },
+        [this](uint32_t first, uint32_t last) { return document_->GetAreas().FindForRange(first, last).has_value(); },
         this);
 }
 
@@ -372,9 +371,9 @@ void CMainFrame::RefreshDeviceStatus() {
     if (buildingTabs_) return;
     DeviceStatusPane().PostRefresh();
     if (document_) {
-        Status().ShowConfiguration(QString::fromStdString(document_->GetHardware()),
+        Status().ShowConfiguration(QString::fromStdString(document_->GetChoice().hardware),
                                    QString::fromStdString(document_->GetDevice()),
-                                   QString::fromStdString(document_->GetProtocol()));
+                                   QString::fromStdString(document_->GetChoice().protocol));
     }
     RefillDeviceCombo();
     UpdateTitle();
@@ -453,10 +452,7 @@ void CMainFrame::OnProgramAll() {
 }
 
 void CMainFrame::OnConfigure() {
-    const HardwareChoice preset{document_->GetHardware(),   document_->GetPort(),         document_->GetProtocol(),
-                                document_->GetDevice(),     document_->GetCpuFrequency(), document_->IsDemo(),
-                                document_->GetProtections()};
-    const auto chosen = ChooseConfiguration(preset, document_->IsProjectOpen());
+    const auto chosen = ChooseConfiguration(document_->GetChoice(), document_->IsProjectOpen());
     if (!chosen) return;
     // With the same device, the sector selection of each tab stays.
     std::map<std::string, std::vector<bool>> selections;

@@ -1,13 +1,13 @@
 #include "gui/model/area_context.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "engine/include/tessik60.h"
 #include "gui/model/area_file_list.h"
 #include "gui/model/config_queries.h"
 #include "platform/text.h"
 #include "services/configuration.h"
+#include "services/memory_map.h"
 #include "services/messages.h"
 
 namespace kelmora::gui {
@@ -74,21 +74,6 @@ std::optional<uint32_t> RequiredNumber(const std::string& section, const std::st
     return ParseNumber(*value).value_or(0);
 }
 
-/// "[start-end]:name"; nothing for a line that is not one.
-std::optional<CSingleMap> ParseMapEntry(std::string_view line) {
-    const size_t open = line.find('[');
-    if (open == std::string_view::npos) return std::nullopt;
-    line.remove_prefix(open + 1);
-    const auto start = TakeNumber(line);
-    if (!start || !line.starts_with('-')) return std::nullopt;
-    line.remove_prefix(1);
-    const auto end = TakeNumber(line);
-    if (!end || !line.starts_with(']') || *end < *start) return std::nullopt;
-    const size_t colon = line.find(':');
-    const std::string name(colon == std::string_view::npos ? std::string_view() : Trim(line.substr(colon + 1)));
-    return CSingleMap{*start, *end, name};
-}
-
 }  // namespace
 
 bool CFactoryContext::Init(const std::string& tabSection, const std::string& areaName) {
@@ -97,8 +82,10 @@ bool CFactoryContext::Init(const std::string& tabSection, const std::string& are
     return true;
 }
 
-bool CFactoryContext::GetId(int& id) {
-    return EGetId(name_.c_str(), &id) != 0;
+std::optional<int> CFactoryContext::GetId() {
+    int id = -1;
+    if (!EGetId(name_.c_str(), &id)) return std::nullopt;
+    return id;
 }
 
 std::string CFactoryContext::GetClassType() const {
@@ -126,18 +113,17 @@ bool CAreaContext::Init(const std::string& tabSection, const std::string& areaNa
         if (!lines.tooLong) ReportWarning("%s", config::LastError().c_str());
         return false;
     }
+    // The engine read this map when the device was selected and has said what is wrong with it.
+    const auto map = config::ReadMemoryMap(*lines, name_, false);
+    if (!map) return false;
     map_.clear();
-    for (const std::string& line : *lines) {
-        const auto entry = ParseMapEntry(line);
-        if (!entry) continue;
-        // The engine keeps only so many lines; editing past them would reach outside its image.
-        if (map_.size() == kMostMapLines) {
-            ReportWarning("The map of the %s area has more than %zu lines; only the first %zu are used.", name_.c_str(),
-                          kMostMapLines, kMostMapLines);
-            break;
-        }
-        map_.push_back(*entry);
-        lastMapAddress_ = entry->end;
+    for (const config::MapEntry& entry : map->entries)
+        map_.push_back({entry.range.first, entry.range.last, entry.name});
+    lastMapAddress_ = map_.back().end;
+    // The engine leaves the other lines out without a word.
+    if (map->leftOut) {
+        ReportWarning("The map of the %s area has more than %zu lines; only the first %zu are used.", name_.c_str(),
+                      kMostMapLines, kMostMapLines);
     }
 
     protectModes_.clear();
@@ -161,38 +147,32 @@ bool CAreaContext::Init(const std::string& tabSection, const std::string& areaNa
     return true;
 }
 
-bool CAreaContext::GetId(int& id) {
+std::optional<int> CAreaContext::GetId() {
     if (areaId_ < 0) {
         int found = -1;
-        if (!EGetId(name_.c_str(), &found)) return false;
+        if (!EGetId(name_.c_str(), &found)) return std::nullopt;
         areaId_ = found;
     }
-    id = areaId_;
-    return true;
+    return areaId_;
 }
 
-bool CAreaContext::GetImage(uint8_t*& base) {
-    int id = 0;
-    if (!GetId(id)) return false;
-    if (!image_) {
+AreaImage* CAreaContext::GetImage() {
+    const auto id = GetId();
+    if (!id) return nullptr;
+    if (!image_ && !map_.empty()) {
         int size = 0;
-        image_ = EGetImagePtr(id, &size);
-        imageSize_ = image_ ? size : 0;
+        // The engine's pointer is where the byte of address A is at index A; its image starts at the map's start.
+        if (uint8_t* base = EGetImagePtr(*id, &size); base && size > 0) {
+            const uint32_t first = map_.front().start;
+            const uint64_t span = uint64_t{lastMapAddress_} - first + 1;
+            image_.emplace(std::span(base + first, static_cast<size_t>(std::min<uint64_t>(span, size))), first);
+        }
     }
-    base = image_;
-    return image_ != nullptr;
-}
-
-size_t CAreaContext::SpanSize() const {
-    if (map_.empty()) return 0;
-    const uint64_t span = uint64_t{lastMapAddress_} - map_.front().start + 1;
-    return static_cast<size_t>(std::min<uint64_t>(span, static_cast<uint64_t>(std::max(imageSize_, 0))));
+    return image_ ? &*image_ : nullptr;
 }
 
 void CAreaContext::FillBlank() {
-    uint8_t* base = nullptr;
-    if (!GetImage(base) || map_.empty()) return;
-    std::memset(base + map_.front().start, blankValue_, SpanSize());
+    if (AreaImage* image = GetImage()) image->Fill(blankValue_);
 }
 
 void CAreaContext::SetProtectState(const std::string& name, bool on) {
@@ -201,12 +181,12 @@ void CAreaContext::SetProtectState(const std::string& name, bool on) {
     }
 }
 
-int CAreaContext::CollectActiveProtected(std::vector<uint32_t>& out) const {
-    out.clear();
+std::vector<uint32_t> CAreaContext::CollectActiveProtected() const {
+    std::vector<uint32_t> addresses;
     for (const CProtectMode& mode : protectModes_) {
-        if (mode.on) out.insert(out.end(), mode.addresses.begin(), mode.addresses.end());
+        if (mode.on) addresses.insert(addresses.end(), mode.addresses.begin(), mode.addresses.end());
     }
-    return static_cast<int>(out.size());
+    return addresses;
 }
 
 bool CAreaContext::IsProtectedInRange(uint32_t lo, uint32_t hi) const {
@@ -244,31 +224,26 @@ void CAreaContext::SetState(bool modified, bool programmed, bool force) {
     if ((changed || force) && host_) host_->RefreshDeviceStatus();
 }
 
-bool CAreaContext::InImage(uint32_t address) {
-    uint8_t* base = nullptr;
-    return GetImage(base) && !map_.empty() && address >= map_.front().start && address <= lastMapAddress_
-        && address - map_.front().start < SpanSize();
-}
-
 uint8_t CAreaContext::GetByte(uint32_t address) {
-    return InImage(address) ? image_[address] : blankValue_;
+    const AreaImage* image = GetImage();
+    return image ? image->Read(address).value_or(blankValue_) : blankValue_;
 }
 
 bool CAreaContext::SetByte(uint32_t address, uint8_t value) {
-    if (!InImage(address)) return ReportError("Internal Error, invalid address");
+    AreaImage* image = GetImage();
+    if (!image || !image->Contains(address)) return ReportError("Internal Error, invalid address");
     if (!IsBuildingTabs()) SetState(true, false, false);
-    image_[address] = value;
-    return true;
+    return image->Write(address, value);
 }
 
 bool CAreaContext::RunOperation(uint32_t start, uint32_t end, const OperationTexts& texts, int (*whole)(int),
                                 int (*section)(int, uint32_t, uint32_t)) {
-    int id = 0;
-    if (!GetId(id)) return false;
+    const auto id = GetId();
+    if (!id) return false;
     const bool all = IsWholeArea(start, end);
     const char* area = name_.c_str();
     ReportMessage("%s", (all ? texts.whole(area) : texts.section(start, end, area)).c_str());
-    const bool ok = (all ? whole(id) : section(id, start, end)) != 0;
+    const bool ok = (all ? whole(*id) : section(*id, start, end)) != 0;
     if (ok)
         ReportMessage("%s", texts.success(area).c_str());
     else
@@ -277,9 +252,9 @@ bool CAreaContext::RunOperation(uint32_t start, uint32_t end, const OperationTex
 }
 
 bool CAreaContext::Read(uint32_t start, uint32_t end) {
-    int id = 0;
-    if (!GetId(id)) return false;
-    return (IsWholeArea(start, end) ? EAllRead(id) : EReadArea(id, start, end)) != 0;
+    const auto id = GetId();
+    if (!id) return false;
+    return (IsWholeArea(start, end) ? EAllRead(*id) : EReadArea(*id, start, end)) != 0;
 }
 
 bool CAreaContext::Program(uint32_t start, uint32_t end) {
@@ -323,70 +298,53 @@ bool CFlashContext::Erase(uint32_t start, uint32_t end) {
 }
 
 bool CAreaContext::LoadFile(const std::string& path) {
-    int id = 0;
-    if (!GetId(id)) return false;
+    const auto id = GetId();
+    if (!id) return false;
     ReportMessage("> Loading file %s in %s area  ...", path.c_str(), name_.c_str());
-    if (!ELoadFile(path.c_str(), id)) return ReportError("< File loading failed.");
+    if (!ELoadFile(path.c_str(), *id)) return ReportError("< File loading failed.");
     SetState(false, false, true);
-    int fileSum = 0;
-    int imageSum = 0;
-    Checksum(fileSum, imageSum);
-    ReportMessage("< File successfully loaded. File Checksum 0x%X", static_cast<uint32_t>(fileSum));
+    const auto sums = Checksum();
+    ReportMessage("< File successfully loaded. File Checksum 0x%X", static_cast<uint32_t>(sums ? sums->file : 0));
     return true;
 }
 
 bool CAreaContext::SaveFile(const std::string& path) {
-    int id = 0;
-    if (!GetId(id)) return false;
+    const auto id = GetId();
+    if (!id) return false;
     ReportMessage("> Saving file %s ...", path.c_str());
-    if (!ESaveFile(path.c_str(), id)) return ReportError("< File saving failed.");
+    if (!ESaveFile(path.c_str(), *id)) return ReportError("< File saving failed.");
     SetState(false, programmed_, false);
     ReportMessage("< File successfully saved.");
     return true;
 }
 
-bool CAreaContext::Checksum(int& fileSum, int& imageSum) {
-    int id = 0;
-    return GetId(id) && ECheckSum(id, &fileSum, &imageSum) != 0;
+std::optional<CAreaContext::Checksums> CAreaContext::Checksum() {
+    const auto id = GetId();
+    Checksums sums;
+    if (!id || !ECheckSum(*id, &sums.file, &sums.image)) return std::nullopt;
+    return sums;
 }
 
-bool CAreaContext::Search(std::span<const uint8_t> pattern, uint32_t from, uint32_t& found) {
-    if (pattern.empty() || !InImage(from)) return false;
-    const uint64_t imageStart = map_.front().start;
-    const uint64_t imageEnd = imageStart + SpanSize();  // One past the last byte of the image.
-    if (pattern.size() > imageEnd - imageStart) return false;
-    const uint64_t lastStart = imageEnd - pattern.size();  // A match may run past its line, never past the image.
+std::optional<uint32_t> CAreaContext::Search(std::span<const uint8_t> pattern, uint32_t from) {
+    const AreaImage* image = GetImage();
+    if (!image) return std::nullopt;
     auto line =
         std::ranges::find_if(map_, [&](const CSingleMap& each) { return each.start <= from && each.end >= from; });
     for (; line != map_.end(); ++line) {
-        const uint64_t first = std::max(from, line->start);
-        const uint64_t last = std::min<uint64_t>(line->end, lastStart);
-        if (first > last) continue;
-        const uint8_t* end = image_ + last + pattern.size();
-        const uint8_t* match = std::search(static_cast<const uint8_t*>(image_) + first, end, pattern.data(),
-                                           pattern.data() + pattern.size());
-        if (match != end) {
-            found = static_cast<uint32_t>(match - image_);
-            return true;
-        }
+        if (const auto found = image->Find(pattern, std::max(from, line->start), line->end)) return found;
     }
-    return false;
+    return std::nullopt;
 }
 
 CAreaContext::Snapshot CAreaContext::TakeSnapshot() {
     Snapshot snapshot{{}, modified_, programmed_};
-    uint8_t* base = nullptr;
-    if (GetImage(base) && !map_.empty()) {
-        const uint8_t* first = base + map_.front().start;
-        snapshot.bytes.assign(first, first + SpanSize());
-    }
+    if (const AreaImage* image = GetImage()) snapshot.bytes.assign(image->All().begin(), image->All().end());
     return snapshot;
 }
 
 void CAreaContext::Restore(const Snapshot& snapshot) {
-    uint8_t* base = nullptr;
-    if (GetImage(base) && !map_.empty()) {
-        std::copy_n(snapshot.bytes.begin(), std::min(snapshot.bytes.size(), SpanSize()), base + map_.front().start);
+    if (AreaImage* image = GetImage()) {
+        std::copy_n(snapshot.bytes.begin(), std::min(snapshot.bytes.size(), image->Size()), image->All().begin());
     }
     SetState(snapshot.modified, snapshot.programmed, false);
 }

@@ -2,11 +2,14 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
 
 #include "gui/model/area_host.h"
+#include "gui/model/area_image.h"
+#include "services/memory_map.h"
 
 namespace kelmora::gui {
 
@@ -18,7 +21,7 @@ inline constexpr uint32_t kWholeAreaStart = 0;
 inline constexpr uint32_t kWholeAreaEnd = 0xFFFFFFFF;
 
 /// The engine takes no more map lines than this; the rest are left out, with a warning.
-inline constexpr size_t kMostMapLines = 512;
+inline constexpr size_t kMostMapLines = config::kMostMapRanges;
 
 /// One line of an area's map: inclusive addresses and the line's name.
 struct CSingleMap {
@@ -39,7 +42,8 @@ class CContext {
 public:
     virtual ~CContext() = default;
     virtual bool Init(const std::string& tabSection, const std::string& areaName) = 0;
-    virtual bool GetId(int& id) = 0;
+    /// The engine's index of the area; nothing when the engine has no such area.
+    [[nodiscard]] virtual std::optional<int> GetId() = 0;
 };
 
 /// Just enough of an area to learn which view it wants.
@@ -47,7 +51,7 @@ class CFactoryContext : public CContext {
 public:
     bool Init(const std::string& tabSection, const std::string& areaName) override;
     /// Asks the engine every time.
-    bool GetId(int& id) override;
+    [[nodiscard]] std::optional<int> GetId() override;
     /// Empty, after a warning, when the area has none.
     [[nodiscard]] std::string GetClassType() const;
 
@@ -63,9 +67,9 @@ public:
     explicit CAreaContext(AreaHost* host = nullptr) : host_(host) {}
 
     bool Init(const std::string& tabSection, const std::string& areaName) override;
-    bool GetId(int& id) override;
-    /// The engine's image: the byte of address A is at `base[A]`. Null when the engine has none.
-    bool GetImage(uint8_t*& base);
+    [[nodiscard]] std::optional<int> GetId() override;
+    /// The engine's image, from the first map address to the last. Null when the engine has none.
+    [[nodiscard]] AreaImage* GetImage();
     /// The area's blank value over the whole image.
     virtual void FillBlank();
 
@@ -81,8 +85,8 @@ public:
     [[nodiscard]] int GetVerifRange() const { return verifRange_; }
 
     void SetProtectState(const std::string& name, bool on);
-    /// The addresses of every protection that is on; their count.
-    int CollectActiveProtected(std::vector<uint32_t>& out) const;
+    /// The addresses of every protection that is on, protection by protection.
+    [[nodiscard]] std::vector<uint32_t> CollectActiveProtected() const;
     [[nodiscard]] bool IsProtectedInRange(uint32_t lo, uint32_t hi) const;
     [[nodiscard]] bool IsProtected(uint32_t address) const;
     [[nodiscard]] bool IsValidAddress(uint32_t address) const;
@@ -105,8 +109,13 @@ public:
 
     bool LoadFile(const std::string& path);
     bool SaveFile(const std::string& path);
-    bool Checksum(int& fileSum, int& imageSum);
-    bool Search(std::span<const uint8_t> pattern, uint32_t from, uint32_t& found);
+    struct Checksums {
+        int file = 0;   ///< Of the last file loaded; -1 when there was none.
+        int image = 0;  ///< The sum of the image's mapped bytes.
+    };
+    [[nodiscard]] std::optional<Checksums> Checksum();
+    /// The first address, from `from` on in the map, at which the image holds the pattern.
+    [[nodiscard]] std::optional<uint32_t> Search(std::span<const uint8_t> pattern, uint32_t from);
 
     /// The image from the first map address to the last, for putting back after a failed step.
     struct Snapshot {
@@ -122,10 +131,6 @@ protected:
     /// Logs the start line, calls the engine for the whole area or a section, and logs the end line.
     bool RunOperation(uint32_t start, uint32_t end, const OperationTexts& texts, int (*whole)(int),
                       int (*section)(int, uint32_t, uint32_t));
-    /// The span that the image holds; nothing when the map is empty.
-    [[nodiscard]] size_t SpanSize() const;
-    /// The address lies in the image span and the engine has an image.
-    [[nodiscard]] bool InImage(uint32_t address);
     [[nodiscard]] bool CoveredBySections() const;
 
     std::string section_;
@@ -137,7 +142,6 @@ private:
     uint8_t blankValue_ = 0xFF;
     std::vector<CSingleMap> map_;
     std::vector<CProtectMode> protectModes_;
-    int imageSize_ = 0;
     uint32_t lastMapAddress_ = 0;
     bool modified_ = false;
     bool programmed_ = false;
@@ -145,7 +149,7 @@ private:
     int progRange_ = 1;
     int verifRange_ = 1;
     int areaId_ = -1;
-    uint8_t* image_ = nullptr;
+    std::optional<AreaImage> image_;
     /// The sections programmed since the image last changed.
     std::vector<CSingleMap> programmedSections_;
 };

@@ -2,9 +2,7 @@
 
 #include <QObject>
 
-#include <array>
 #include <functional>
-#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -12,15 +10,18 @@
 
 #include "gui/model/area_context.h"
 #include "gui/model/area_file_list.h"
+#include "gui/model/area_set.h"
 #include "gui/model/config_queries.h"
 #include "gui/model/document_frame.h"
+#include "gui/model/project_file.h"
 #include "gui/model/settings.h"
 #include "gui/model/strategy.h"
 
 namespace kelmora::gui {
 
-/// The one document of the program: the hardware configuration, the settings, the device's memory areas, and the
-/// project file (".kmj"). Without a project, the configuration comes from and goes to the registry profile.
+/// The one document of the program. It ties together the hardware configuration, the settings, the device's memory
+/// areas and the project file (".kmj"), and decides what each change means for the others. Without a project, the
+/// configuration comes from and goes to the registry profile.
 class CUmbrinDoc : public QObject, public AreaHost {
     Q_OBJECT
 
@@ -35,15 +36,12 @@ public:
     void SetFrame(DocumentFrame* frame) { frame_ = frame; }
     void SetUser(DocumentUser* user) { user_ = user; }
 
-    // The configuration.
-    [[nodiscard]] const std::string& GetHardware() const { return hardware_; }
-    [[nodiscard]] const std::string& GetPort() const { return port_; }
-    [[nodiscard]] const std::string& GetProtocol() const { return protocol_; }
-    [[nodiscard]] const std::string& GetDevice() const { return device_; }
-    [[nodiscard]] const std::string& GetCpuFrequency() const { return cpuFrequency_; }
-    [[nodiscard]] bool IsDemo() const { return demo_; }
+    // The configuration; the device and the demo choice are asked for most.
+    [[nodiscard]] const HardwareChoice& GetChoice() const { return choice_; }
+    [[nodiscard]] const std::string& GetDevice() const { return choice_.device; }
+    [[nodiscard]] bool IsDemo() const { return choice_.demo; }
     /// Taken by the next new document; Configure sets it from the dialog's choice.
-    void SetDemo(bool demo) { demo_ = demo; }
+    void SetDemo(bool demo) { choice_.demo = demo; }
     [[nodiscard]] bool IsRomMode() const { return romMode_; }
     void SetRomMode(bool on);
     [[nodiscard]] bool IsRamExecAvailable() const { return ramExecAvailable_; }
@@ -56,14 +54,14 @@ public:
     [[nodiscard]] CPrjSettings& ProjectSettings() { return projectSettings_; }
 
     // The project.
-    [[nodiscard]] bool IsProjectOpen() const { return projectOpen_; }
+    [[nodiscard]] bool IsProjectOpen() const { return project_.IsOpen(); }
     /// The project file, or "Untitled".
-    [[nodiscard]] const std::string& GetPathName() const { return pathName_; }
+    [[nodiscard]] const std::string& GetPathName() const { return project_.GetPathName(); }
     /// The file name of the project.
-    [[nodiscard]] std::string GetTitle() const;
+    [[nodiscard]] std::string GetTitle() const { return project_.GetTitle(); }
     /// The project file while a project is open, else the registry profile, set to the section. The same two
     /// objects are handed out each time.
-    [[nodiscard]] CStrategyBase* GetStrategy(const std::string& section);
+    [[nodiscard]] CStrategyBase* GetStrategy(const std::string& section) { return project_.GetStrategy(section); }
 
     /// Switches the activity log on, into the "Log file", or off.
     bool UpdateLogState(bool on);
@@ -95,13 +93,7 @@ public:
     /// The tab factory's work: one area for each area of the device that can be described. Their keys, in the
     /// device's order.
     std::vector<int> BuildAreas();
-    bool AddArea(std::unique_ptr<CArea> area, int& id);
-    [[nodiscard]] CArea* FindArea(int key) const;
-    [[nodiscard]] CAreaContext* FindAreaContext(int key) const;
-    [[nodiscard]] CAreaFileList* FindAreaFiles(int key) const;
-    /// The keys of the area map, in its order.
-    [[nodiscard]] std::vector<int> GetAreaKeys() const;
-    void DeleteAllAreas();
+    [[nodiscard]] const CAreaSet& GetAreas() const { return areas_; }
     /// Loads one program file into an area, in a green bracket, and lists it with its checksum. With `clearFirst`
     /// the image is made blank first; a load that fails then leaves the image and its state as they were.
     bool LoadFileIntoArea(int key, const std::string& path, bool clearFirst = false);
@@ -119,7 +111,6 @@ public:
     // The hardware connection.
     bool ConnectHardware();
     void ApplyProtections();
-    [[nodiscard]] const Protections& GetProtections() const { return protections_; }
     /// Takes new protection states for the device's protections; a difference marks the configuration as changed
     /// while a project is open, and nothing here ever clears that mark.
     void SetProtections(const std::string& device, const Protections& given);
@@ -144,14 +135,6 @@ public:
     bool EditProject();
     void OnPreferences();
 
-    // The production cycle.
-    /// The first non-option area whose map covers the range.
-    bool FindAreaForRange(uint32_t first, uint32_t last, int& key) const;
-    /// Writes the serial number into the image; false, after an error message, when it cannot be written whole.
-    bool ApplySerialNumber();
-    void AdvanceSerialNumber();
-    /// Programs the default option bytes of every option area, in a bracket, then puts the image back.
-    void UnlockProtection();
     /// Program all tabs, with the project's serial numbering, unlocking and repetition. `programAllTabs` runs the
     /// program command on every tab and sets the frame's run flags.
     void RunProductionCycle(const std::function<void()>& programAllTabs);
@@ -176,43 +159,26 @@ private:
     bool NewDocument(bool storeConfiguration);
     /// The texts, the demo choice and the protections of a configuration, as the document's own.
     void TakeConfiguration(const HardwareChoice& choice);
-    /// The five texts of the configuration under their keys, in the order they are stored.
-    [[nodiscard]] std::array<std::pair<const char*, const std::string*>, 5> ConfigurationKeys() const;
-    bool WriteSerialNumber(bool report);
     void WriteLastSettings(CStrategyBase& strategy);
-    void ReadProtections(CStrategyBase& strategy, const std::string& device);
     bool RunConnectionLoop(bool valid);
     void BuildTabs();
     void ClearTabs();
-    void Bracket(bool green, const std::function<void()>& step);
-    [[nodiscard]] std::vector<std::pair<int, CArea*>> Areas() const;
 
     DocumentFrame* frame_;
     DocumentUser* user_;
 
-    std::string hardware_;
-    std::string device_;
-    std::string port_;
-    std::string protocol_;
-    std::string cpuFrequency_ = "8";
+    /// The configuration; its demo choice and processor frequency outlive a reset.
+    HardwareChoice choice_{.cpuFrequency = "8"};
     bool ramExecAvailable_ = false;
     bool eraseAllAvailable_ = false;
     bool romMode_ = false;
-    bool demo_ = false;
     bool connected_ = false;
     CDefaultSettings defaults_;
     CPrjSettings projectSettings_;
     bool configurationChanged_ = false;
-    bool newProject_ = false;
-    bool projectOpen_ = false;
     bool modifiedFlag_ = false;
-    std::string pathName_ = "Untitled";
-    CProfileStrategy projectStrategy_;
-    CRegistryStrategy registryStrategy_;
-    Protections protections_;
-    std::vector<std::pair<int, std::unique_ptr<CArea>>> areas_;
-    /// For each area key, the files loaded since its image was last made blank.
-    std::map<int, std::vector<std::string>> loadedSinceBlank_;
+    CProjectFile project_;
+    CAreaSet areas_;
     bool firstAttempt_ = true;
     bool firstReset_ = true;
     /// A failed open must not leave its values in the profile.

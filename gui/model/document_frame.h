@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,6 +38,13 @@ protected:
     ~DocumentFrame() = default;
 };
 
+/// Runs the step inside the frame's operation bracket, when there is a frame.
+inline void RunInBracket(DocumentFrame* frame, bool green, const std::function<void()>& step) {
+    if (frame) frame->BeginOperation(green);
+    step();
+    if (frame) frame->EndOperation();
+}
+
 /// What the hardware configuration dialog shows and gives back.
 struct HardwareChoice {
     std::string hardware;
@@ -46,6 +54,10 @@ struct HardwareChoice {
     std::string cpuFrequency;
     bool demo = false;
     Protections protections;
+
+    bool operator==(const HardwareChoice&) const = default;
+    /// The same hardware and device, whatever the protections.
+    [[nodiscard]] bool SameConnection(const HardwareChoice& other) const;
 };
 
 /// The same, without the blanks around its texts.

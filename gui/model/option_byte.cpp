@@ -217,8 +217,7 @@ bool COptionByte::Write(uint8_t value) {
 }
 
 bool COptionContext::Init(const std::string& tabSection, const std::string& areaName) {
-    uint8_t* image = nullptr;
-    if (!CAreaContext::Init(tabSection, areaName) || !GetImage(image)) return false;
+    if (!CAreaContext::Init(tabSection, areaName) || !GetImage()) return false;
     nameBytes_.clear();
     for (const CSingleMap& line : GetMap()) {
         auto byte = std::make_unique<COptionByte>();

@@ -44,9 +44,8 @@ bool RunAreaRead(TabHost& host, CUmbrinDoc& document, int key, CAreaContext* con
     const bool done = document.ReadAreaByKey(key, start, end);
     host.EndOperation();
     if (done) {
-        int fileSum = 0;
-        int imageSum = 0;
-        context->Checksum(fileSum, imageSum);
+        const auto sums = context->Checksum();
+        const int imageSum = sums ? sums->image : 0;
         LDisplayMessage(Format("< %s reading completed -- [Device Checksum %lX]", name.c_str(),
                                static_cast<unsigned long>(static_cast<uint32_t>(imageSum)))
                             .c_str());

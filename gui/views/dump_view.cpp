@@ -105,9 +105,7 @@ uint32_t CDumpView::CaretAddress() const {
 }
 
 std::optional<uint32_t> CDumpView::Search(std::span<const uint8_t> pattern, uint32_t from) const {
-    uint32_t found = 0;
-    if (!GetContext().Search(pattern, from, found)) return std::nullopt;
-    return found;
+    return GetContext().Search(pattern, from);
 }
 
 void CDumpView::ShowMatch(uint32_t address) {
@@ -146,8 +144,7 @@ void CDumpView::CopyAll() {
     const DumpLines& lines = editor_->Lines();
     const long size = GetLastAddress() == 0 ? 256 : lines.Count() * (CDumpLineFormat::kColumnCount + 2) + 1;
     LDisplayMessage(Format("Copying %ld bytes to the ClipBoard...", size).c_str());
-    uint8_t* image = nullptr;
-    const bool hasImage = GetContext().GetImage(image) && image;
+    const bool hasImage = GetContext().GetImage() != nullptr;
     QApplication::clipboard()->setText(hasImage ? QString::fromLatin1(lines.BuildText())
                                                 : QString("Area does not exist for that chip."));
     LDisplayMessage(Format("%ld bytes copied.", size).c_str());

@@ -75,8 +75,7 @@ QString CTabView::AddressText() const {
 }
 
 bool CTabView::SetByte(uint32_t address, uint8_t value) {
-    uint8_t* image = nullptr;
-    if (!binding_.context.GetImage(image) || !image) {
+    if (!binding_.context.GetImage()) {
         LDisplayError("Internal Error : data should be read prior to any write operation");
         return false;
     }

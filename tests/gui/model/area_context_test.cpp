@@ -129,12 +129,49 @@ TEST_F(AreaContextTest, SearchRunsAcrossLinesButNeverPastTheImage) {
     }
     const uint8_t across[] = {0xAA, 0xBB, 0xCC};
     const uint8_t atTheEnd[] = {0xAA, 0xFF};
-    uint32_t found = 0;
-    EXPECT_TRUE(a->Search(across, 0x8000, found));
-    EXPECT_EQ(found, 0x80FEu);
-    EXPECT_FALSE(a->Search(across, 0x80FF, found));
-    EXPECT_FALSE(a->Search(atTheEnd, 0x8100, found));
-    EXPECT_FALSE(a->Search(across, 0x9000, found));
+    EXPECT_EQ(a->Search(across, 0x8000), 0x80FEu);
+    EXPECT_EQ(a->Search(across, 0x80FF), std::nullopt);
+    EXPECT_EQ(a->Search(atTheEnd, 0x8100), std::nullopt);
+    EXPECT_EQ(a->Search(across, 0x9000), std::nullopt);
+}
+
+/// The program reads a device's map by the engine's rules, so that it never shows an area the engine cannot walk.
+/// The engine says what is wrong with a map when the device is selected; the program does not say it again.
+TEST(AreaMapTest, TheProgramReadsAMapAsTheEngineDoes) {
+    using Ranges = std::vector<std::pair<uint32_t, uint32_t>>;
+    const struct {
+        const char* map;
+        Ranges ranges;  ///< Empty when the map is refused.
+        const char* why;
+    } cases[] = {
+        {"[0x8000-0x80FF]:Page0\n[0x8100-0x81FF]", {{0x8000, 0x80FF}, {0x8100, 0x81FF}}, "two lines"},
+        {"[0x8100-0x80FF]\n[0x8000-0x80FF]", {{0x8000, 0x80FF}}, "a reversed line is left out"},
+        {"[010-020]\n[0x10-0x30]", {{8, 16}, {16, 48}}, "octal, and lines may overlap"},
+        {"[0x8000-0x81FF]\n[0x8100-0x810F]", {}, "last addresses that descend"},
+        {"[0x8100-0x81FF]\n[0x8000-0x82FF]", {}, "a line that starts below the first"},
+        {"[0x8000-0x80FF\nno range", {}, "no usable line"},
+    };
+    for (const auto& c : cases) {
+        Configuration configuration(Area("A", "CDumpView", c.map));
+        MessageRecorder received;
+        const bool selected = ESelectHard("Tool", "Wire", 1) && ESelectPort("USB") && ESelectDevice("Chip");
+        EXPECT_EQ(selected, !c.ranges.empty()) << c.why;
+        const std::vector<std::string> engineWarnings = received.warnings;
+        const std::vector<std::string> engineErrors = received.errors;
+
+        CAreaContext context;
+        const bool described = context.Init("DEVICE.Chip.Tessik.Tab", "A");
+        EXPECT_EQ(described, !c.ranges.empty()) << c.why;
+        Ranges ranges;
+        for (const CSingleMap& line : context.GetMap()) ranges.emplace_back(line.start, line.end);
+        EXPECT_EQ(ranges, c.ranges) << c.why;
+        if (described && selected) {
+            ASSERT_NE(context.GetImage(), nullptr) << c.why;
+            EXPECT_EQ(context.GetImage()->Size(), c.ranges.back().second - c.ranges.front().first + 1) << c.why;
+        }
+        EXPECT_EQ(received.warnings, engineWarnings) << c.why;
+        EXPECT_EQ(received.errors, engineErrors) << c.why;
+    }
 }
 
 class DescriptionTest : public AreaContextTest {

@@ -44,14 +44,14 @@ protected:
     }
 
     int Key(const std::string& area) const {
-        for (const int key : document.GetAreaKeys()) {
-            if (document.FindAreaContext(key)->GetName() == area) return key;
+        for (const int key : document.GetAreas().Keys()) {
+            if (document.GetAreas().FindContext(key)->GetName() == area) return key;
         }
         ADD_FAILURE() << "no area " << area;
         return -1;
     }
-    CAreaContext& Context(const std::string& area) const { return *document.FindAreaContext(Key(area)); }
-    CAreaFileList& Files(const std::string& area) const { return *document.FindAreaFiles(Key(area)); }
+    CAreaContext& Context(const std::string& area) const { return *document.GetAreas().FindContext(Key(area)); }
+    CAreaFileList& Files(const std::string& area) const { return *document.GetAreas().FindFiles(Key(area)); }
 
     std::string Hex(const std::string& name, uint32_t address, const Bytes& bytes) const {
         return configuration.Write(name, IntelHex(address, bytes));
@@ -123,8 +123,8 @@ TEST_F(DocumentTest, AHandWrittenProjectOpensSavesAndReopens) {
             + file + "\r\n\r\n[Elsewhere]\r\nkeep=me\r\n");
     ASSERT_TRUE(document.OpenProject(path)) << Complaints();
     EXPECT_FALSE(document.IsDemo());
-    EXPECT_EQ(document.GetCpuFrequency(), "8");
-    EXPECT_THAT(document.GetProtections(), ElementsAre(ProtectionState{"RP", 1}));
+    EXPECT_EQ(document.GetChoice().cpuFrequency, "8");
+    EXPECT_THAT(document.GetChoice().protections, ElementsAre(ProtectionState{"RP", 1}));
     EXPECT_FALSE(document.Defaults().GetFlag(CDefaultSettings::kVerifyAfterProgramming));
     EXPECT_EQ(document.ProjectSettings().GetInt(CPrjSettings::kStep), 16u);
     EXPECT_EQ(ImageBytes(Context("FLASH"), 0x100, 0x102), (Bytes{1, 2, 3}));
@@ -159,7 +159,7 @@ TEST_F(DocumentTest, ADamagedProjectIsRefusedBeforeAnythingIsLost) {
     const std::string good = Project("good.kmj", "[FLASH]\nCount=1\nFile0=" + Hex("a.hex", 0x100, {7}) + "\n");
     ASSERT_TRUE(document.OpenProject(good));
     Context("DATA").SetByte(0x1000, 0x42);
-    const std::vector<int> keys = document.GetAreaKeys();
+    const std::vector<int> keys = document.GetAreas().Keys();
 
     const std::string bad = Project("bad.kmj", "", "PROTOCOL=Wire\nDEVICE=Other\nHardware=Tool\nPort=\n");
     received.Clear();
@@ -167,7 +167,7 @@ TEST_F(DocumentTest, ADamagedProjectIsRefusedBeforeAnythingIsLost) {
     EXPECT_THAT(received.errors, ElementsAre(HasSubstr(" Read failed in " + bad + " for [Last Settings] Port\n")));
     EXPECT_EQ(document.GetPathName(), good);
     EXPECT_EQ(document.GetDevice(), "Chip");
-    EXPECT_EQ(document.GetAreaKeys(), keys);
+    EXPECT_EQ(document.GetAreas().Keys(), keys);
     EXPECT_EQ(Context("DATA").GetByte(0x1000), 0x42);
     EXPECT_EQ(Context("FLASH").GetByte(0x100), 7);
 
@@ -272,9 +272,10 @@ TEST_F(DocumentTest, AnEqualProtectionListNeverClearsAChange) {
     EXPECT_TRUE(document.IsConfigurationChanged());
     document.SetProtections("Chip", {{"RP", 0}});
     EXPECT_TRUE(document.IsConfigurationChanged());
-    EXPECT_THAT(document.GetProtections(), ElementsAre(ProtectionState{"RP", 0}));
+    EXPECT_THAT(document.GetChoice().protections, ElementsAre(ProtectionState{"RP", 0}));
     document.SetProtections("Chip", {});
-    EXPECT_THAT(document.GetProtections(), ElementsAre(ProtectionState{"RP", 1})) << "a protection not given is on";
+    EXPECT_THAT(document.GetChoice().protections, ElementsAre(ProtectionState{"RP", 1}))
+        << "a protection not given is on";
 }
 
 TEST_F(DocumentTest, TheDemoChoiceIsAChangeOfConfiguration) {
@@ -286,7 +287,7 @@ TEST_F(DocumentTest, TheDemoChoiceIsAChangeOfConfiguration) {
     const std::string before = ReadText(configuration / "p.kmj");
 
     HardwareChoice demo = Choose("Chip", true);
-    demo.protections = document.GetProtections();
+    demo.protections = document.GetChoice().protections;
     document.Configure(demo);
     EXPECT_TRUE(document.IsDemo());
     EXPECT_EQ(frame.builds, builds + 1);

@@ -25,7 +25,7 @@ TEST(InterruptedProjectSave, AKillAtAnyPointLeavesTheOldFileOrTheNewOne) {
     ASSERT_TRUE(document.OpenProject(path));
 
     // A long project, saved in two versions by saves that nothing stops, and how long that takes.
-    CAreaFileList& files = *document.FindAreaFiles(document.GetAreaKeys().at(0));
+    CAreaFileList& files = *document.GetAreas().FindFiles(document.GetAreas().Keys().at(0));
     for (int file = 0; file < 2000; ++file) files.Add(Format("program-%04d.hex", file), "");
     const auto saveVersion = [&](uint32_t version) {
         document.ProjectSettings().SetInt(CPrjSettings::kStep, version);

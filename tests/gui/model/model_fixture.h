@@ -118,7 +118,7 @@ public:
         if (!tabs.empty()) return;
         building = true;
         for (const int key : document_.BuildAreas()) {
-            const CAreaContext& context = *document_.FindAreaContext(key);
+            const CAreaContext& context = *document_.GetAreas().FindContext(key);
             std::vector<std::string> names;
             for (const CSingleMap& line : context.GetMap()) names.push_back(line.name);
             Tab& tab = tabs.emplace_back(
@@ -138,7 +138,7 @@ public:
     [[nodiscard]] bool WillProgram(int key, uint32_t first, uint32_t last) const override {
         const auto tab = std::ranges::find(tabs, key, &Tab::key);
         if (tab == tabs.end()) return false;
-        const auto& map = document_.FindAreaContext(key)->GetMap();
+        const auto& map = document_.GetAreas().FindContext(key)->GetMap();
         for (size_t i = 0; i < map.size(); ++i) {
             if (map[i].end >= first && map[i].start <= last && !tab->sectors.GetFlag(static_cast<int>(i))) return false;
         }

@@ -44,17 +44,17 @@ protected:
     }
 
     int Key(const std::string& area) const {
-        for (const int key : document.GetAreaKeys()) {
-            if (document.FindAreaContext(key)->GetName() == area) return key;
+        for (const int key : document.GetAreas().Keys()) {
+            if (document.GetAreas().FindContext(key)->GetName() == area) return key;
         }
         throw std::runtime_error("no area " + area);
     }
 
     /// What the frame's command for all tabs does in a project: program each area that has a file.
     void ProgramAllTabs() {
-        for (const int key : document.GetAreaKeys()) {
-            if (document.FindAreaFiles(key)->GetCount() == 0) continue;
-            if (!document.FindAreaContext(key)->Program(kWholeAreaStart, kWholeAreaEnd)) frame.aborted = true;
+        for (const int key : document.GetAreas().Keys()) {
+            if (document.GetAreas().FindFiles(key)->GetCount() == 0) continue;
+            if (!document.GetAreas().FindContext(key)->Program(kWholeAreaStart, kWholeAreaEnd)) frame.aborted = true;
         }
     }
 
@@ -124,12 +124,13 @@ TEST_F(ProductionLineTest, EachNewChipGetsTheNextNumberAndAFailedCycleKeepsItsNu
     document.OnNewDocument();
     const int flash = Key("FLASH");
     ASSERT_TRUE(document.ReadAreaByKey(flash, kWholeAreaStart, kWholeAreaEnd)) << Complaints();
-    EXPECT_EQ(ImageBytes(*document.FindAreaContext(flash), kFlash + 0x100, kFlash + 0x103), (Bytes{0, 0, 0x03, 0xEB}));
+    EXPECT_EQ(ImageBytes(*document.GetAreas().FindContext(flash), kFlash + 0x100, kFlash + 0x103),
+              (Bytes{0, 0, 0x03, 0xEB}));
 }
 
 TEST_F(ProductionLineTest, TheCycleUnlocksAReadProtectedChip) {
     Open("Unlock protection before a programming cycle=1\n");
-    auto& options = dynamic_cast<COptionContext&>(*document.FindAreaContext(Key("OPTIONS")));
+    auto& options = dynamic_cast<COptionContext&>(*document.GetAreas().FindContext(Key("OPTIONS")));
     COptionByte* readout = nullptr;
     for (const CNameByte& entry : options.GetNameBytes()) {
         if (entry.name == "READOUT") readout = entry.byte.get();
