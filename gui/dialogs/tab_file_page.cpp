@@ -25,7 +25,6 @@ struct Column {
 };
 constexpr int kFirstDate = 1;
 constexpr int kLastDate = 3;
-constexpr int kDateRole = Qt::UserRole;  ///< Set on the cells that hold a date.
 constexpr std::array kColumns{
     Column{"File", 4}, Column{"Creation Date", 2}, Column{"Last Modification Date", 2}, Column{"Last Access Date", 2},
     Column{"Size", 2}, Column{"Attribute", 1},
@@ -88,11 +87,8 @@ CTabFilePageDlg::CTabFilePageDlg(const std::string& areaTitle, int areaKey, cons
 void CTabFilePageDlg::FillFileList() {
     fileView_->clear();
     for (const std::string& path : fileList_.GetPaths()) {
-        auto* row = new QTreeWidgetItem(QStringList{QString::fromStdString(path)} + FileColumns(path));
-        if (QFileInfo::exists(QString::fromStdString(path))) {
-            for (int column = kFirstDate; column <= kLastDate; ++column) row->setData(column, kDateRole, true);
-        }
-        fileView_->insertTopLevelItem(0, row);
+        fileView_->insertTopLevelItem(
+            0, new QTreeWidgetItem(QStringList{QString::fromStdString(path)} + FileColumns(path)));
     }
     LayOutColumns();
 }
@@ -108,14 +104,14 @@ void CTabFilePageDlg::changeEvent(QEvent* event) {
 }
 
 void CTabFilePageDlg::LayOutColumns() {
-    // The columns keep their shares; the shares grow, and the table scrolls, where a date would not show whole.
+    // The columns keep their shares; the shares grow, and the table scrolls, where a date, or the word that a file is
+    // missing, would not show whole.
     int eighth = fileView_->viewport()->width() / 8;
     const QFontMetrics metrics = fileView_->fontMetrics();
     const int margins = 2 * (fileView_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, fileView_) + 1);
     for (int index = 0; index < fileView_->topLevelItemCount(); ++index) {
         const QTreeWidgetItem& row = *fileView_->topLevelItem(index);
         for (int column = kFirstDate; column <= kLastDate; ++column) {
-            if (!row.data(column, kDateRole).toBool()) continue;
             const int dateWidth = metrics.horizontalAdvance(row.text(column)) + margins + 1;
             eighth = std::max(eighth, (dateWidth + kColumns[column].eighths - 1) / kColumns[column].eighths);
         }

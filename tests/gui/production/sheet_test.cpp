@@ -208,7 +208,7 @@ TEST(FilePage, ListsTheLastFileFirstAndSaysWhichAreMissing) {
 TEST(FilePage, ShowsEveryDateWholeAtTheDefaultSizeAndAtTwiceTheFont) {
     const ScratchFolder folder;
     CAreaFileList files;
-    files.SetFromList("FLASH", {folder.Write("board.hex", ":00000001FF\n")});
+    files.SetFromList("FLASH", {folder.Write("board.hex", ":00000001FF\n"), platform::PathToText(folder / "gone.hex")});
     CTabFilePageDlg page("FLASH", 3, files);
     Activate(page);
     auto* table = page.findChild<QTreeWidget*>();
