@@ -33,32 +33,34 @@ struct SRecord {
     std::span<const uint8_t> payload;
 };
 
-SRecord ReadRecord(RecordReader& reader) {
+SRecord ReadRecord(RecordReader& reader, ProgramData& data) {
     const std::string_view line = reader.Line();
     if (line.size() < 2 || (line[0] != 'S' && line[0] != 's')) reader.Fail("not an S-record");
     const auto type = std::ranges::find(kTypes, line[1], [](const RecordType& known) { return known.name[1]; });
     if (type == kTypes.end()) reader.Fail("bad record type");
 
-    const auto bytes = reader.Decode(line.substr(2));
-    const size_t frameSize = type->addressSize + 2;  // With count and checksum.
+    const std::string_view digits = line.substr(2);
+    reader.RequireRecordLength(digits);
+    const auto head = reader.Decode(digits.substr(0, 2 * (1 + type->addressSize)));  // Count and address.
+    const auto rest = reader.DecodeTo(digits.substr(2 * head.size()), data.Free());
+    const size_t size = head.size() + rest.size();
+    const size_t frameSize = type->addressSize + 2;  // With the checksum.
     const bool hasPayload = type->role == Role::Header || type->role == Role::Data;
-    if (bytes.size() < frameSize || bytes.size() != bytes[0] + 1u || (!hasPayload && bytes.size() != frameSize)) {
+    if (size < frameSize || size != head[0] + 1u || (!hasPayload && size != frameSize))
         reader.Fail("bad record length");
-    }
     reader.RequireSum(kRecordSum);
-    return {type->role, BigEndian(bytes.subspan(1, type->addressSize)),
-            bytes.subspan(1 + type->addressSize, bytes.size() - frameSize)};
+    return {type->role, BigEndian(head.subspan(1)), rest.first(size - frameSize)};
 }
 
 void Read(RecordReader& reader, ProgramData& data) {
     uint32_t dataRecords = 0;
     bool counted = false;
     do {
-        const SRecord record = ReadRecord(reader);
+        const SRecord record = ReadRecord(reader, data);
         switch (record.role) {
             case Role::Header: break;
             case Role::Data:
-                data.Add(record.address, record.payload, reader.LineNumber());
+                data.Add(record.address, record.payload.size(), reader.LineNumber());
                 ++dataRecords;
                 counted = false;
                 break;

@@ -95,6 +95,8 @@ TEST_F(Pelto, ADamagedFileFailsWithItsLineAndChangesNothing) {
         {hex + srec, "line 2: not an Intel HEX record"},
         {hex + "\n:0100000002FD\n:00000001FF", "line 3: address 0x0 has another value on line 1"},
         {":0400000001020304F2\n:0100010002FC\n:0100030005F7\n:00000001FF", "line 3: address 0x3"},
+        {":020000000102FB\n:020002000304F5\n:020004000506EF\n:010005000FEB\n:00000001FF",
+         "line 4: address 0x5 has another value on line 3"},
         {hex, "line 1: the file is truncated"},
         {":00000001FF\n" + hex, "line 2: a record follows the end record"},
         {srec + "S104001101EA\nS9030000FC", "line 2: bad checksum"},
