@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -140,6 +142,36 @@ TEST_F(Pelto, ProtectedAddressesKeepTheirBytes) {
     FSetProtectedAddress(0, nullptr, PELTO_FORGET_ALL);
     EXPECT_EQ(Load(kFile), 1);
     EXPECT_EQ(Changed().size(), 4u);
+}
+
+TEST_F(Pelto, ANullPointerIsRefusedWithAnError) {
+    const std::string file = folder.Write("in.hex", ":0100040007F4\n:00000001FF");
+    const AddressRange range{0, 15};
+    const std::pair<std::function<int()>, std::string> cases[] = {
+        {[&] { return FLoadFile(file.c_str(), nullptr); }, "FLoadFile was called without an image"},
+        {[&] { return FSpecificLoad(file.c_str(), nullptr, 6); }, "FSpecificLoad was called without an image"},
+        {[&] { return FSaveFile(PathOf("out.hex").c_str(), image.data(), nullptr, 1); },
+         "FSaveFile was called without its address ranges"},
+        {[&] { return FSaveFile(PathOf("out.hex").c_str(), nullptr, &range, 1); },
+         "FSaveFile was called without an image"},
+        {[&] { return FSpecificSave(PathOf("out.osd").c_str(), image.data(), nullptr, 2, 6); },
+         "FSpecificSave was called without its address ranges"},
+        {[&] { return FSetProtectedAddress(2, nullptr, PELTO_PROTECT); },
+         "FSetProtectedAddress was called without its addresses"},
+        {[] { return FLoadFile(nullptr, nullptr); }, "FLoadFile was called without an image"},
+    };
+    for (const auto& [call, error] : cases) {
+        SCOPED_TRACE(error);
+        received.Clear();
+        EXPECT_EQ(call(), 0);
+        EXPECT_THAT(received.errors, ElementsAre(error));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.hex") || std::filesystem::exists(folder / "out.osd"));
+
+    // Nothing is left half done: the library goes on as before.
+    EXPECT_EQ(FSaveFile(PathOf("none.hex").c_str(), image.data(), nullptr, 0), 1);
+    EXPECT_EQ(Load(":0100040007F4\n:00000001FF"), 1);
+    EXPECT_EQ(Changed(), (Changes{{4, 7}}));
 }
 
 TEST_F(Pelto, EveryFormatRoundTrips) {
