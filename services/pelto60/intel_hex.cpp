@@ -25,8 +25,7 @@ HexRecord ReadRecord(RecordReader& reader, ProgramData& data) {
     if (!reader.Line().starts_with(':')) reader.Fail("not an Intel HEX record");
     const std::string_view digits = reader.Line().substr(1);
     reader.RequireRecordLength(digits);
-    const auto head = reader.Decode(digits.substr(0, 2 * kHeadSize));
-    const auto rest = reader.DecodeTo(digits.substr(head.size() * 2), data.Free());
+    const auto [head, rest] = reader.Decode(digits, kHeadSize, data.Free());
     if (head.size() + rest.size() < kFrameSize || head.size() + rest.size() != kFrameSize + head[0]) {
         reader.Fail("bad record length");
     }

@@ -18,8 +18,7 @@ void Read(RecordReader& reader, ProgramData& data) {
 
         const std::string_view digits = reader.Line().substr(1);
         reader.RequireRecordLength(digits);
-        const auto address = reader.Decode(digits.substr(0, 2 * kAddressSize));
-        const auto rest = reader.DecodeTo(digits.substr(2 * address.size()), data.Free());
+        const auto [address, rest] = reader.Decode(digits, kAddressSize, data.Free());
         if (rest.empty()) reader.Fail("bad record length");
         reader.RequireSum(kRecordSum);
         data.Add(BigEndian(address), rest.size() - 1, reader.LineNumber());

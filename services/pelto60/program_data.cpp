@@ -18,16 +18,18 @@ void ProgramData::Add(uint32_t address, size_t size, uint32_t line) {
     const auto offset = static_cast<uint32_t>(size_);
     size_ += size;
     if (!records_.empty()) {
+        // Another record of the run, if all before it were whole: then its line tells each address's line.
         Record& run = records_.back();
-        const uint32_t length = run.last - run.first + 1;
-        const bool follows = run.last != UINT32_MAX && address == run.last + 1 && offset == run.offset + length
-            && length % run.recordSize == 0 && line == run.line + length / run.recordSize;
+        const uint64_t length = uint64_t{run.last} - run.first + 1;
+        const bool follows = address == run.first + length && offset == run.offset + length && line == run.lastLine + 1
+            && length == uint64_t{run.lastLine - run.line + 1} * run.recordSize;
         if (follows && size <= run.recordSize && refused == run.refused) {
             run.last = last;
+            run.lastLine = line;
             return;
         }
     }
-    records_.push_back({address, last, line, offset, static_cast<uint32_t>(size), refused});
+    records_.push_back({address, last, line, offset, static_cast<uint32_t>(size), line, refused});
 }
 
 void ProgramData::SortAndCheck() {

@@ -31,10 +31,11 @@ public:
         uint32_t line;    ///< Of its first record.
         uint32_t offset;  ///< Of its first byte in the store.
         uint32_t recordSize;
+        uint32_t lastLine;
         bool refused;  ///< By the span check: it is read and checked, but not written.
 
         [[nodiscard]] uint32_t LineOf(uint32_t address) const { return line + (address - first) / recordSize; }
-        [[nodiscard]] size_t RecordCount() const { return (size_t{last - first} + recordSize) / recordSize; }
+        [[nodiscard]] size_t RecordCount() const { return size_t{lastLine} - line + 1; }
     };
 
     /// Keeps the bytes in `text`, from which the formats read. `check` may be null, when every record is welcome.

@@ -24,14 +24,14 @@ public:
         if (digits.size() % 2 != 0 || digits.size() / 2 > kLongestRecord) Fail("bad record length");
     }
 
-    /// The bytes that the first digits of a record stand for, valid until the next call. Starts the record's sum.
-    std::span<const uint8_t> Decode(std::string_view digits) {
-        sum_ = 0;
-        return DecodeTo(digits.substr(0, 2 * bytes_.size()), bytes_.data());
-    }
+    struct Record {
+        std::span<const uint8_t> head;  ///< Valid until the next record.
+        std::span<uint8_t> rest;
+    };
 
-    /// Decodes the rest of the record's digits into `out`, which has room for them, and adds them to its sum.
-    std::span<uint8_t> DecodeTo(std::string_view digits, uint8_t* out);
+    /// Decodes the digits of a record: the first `headSize` bytes, its frame, into the reader, and the rest into `out`,
+    /// which has room for them. Each byte is decoded once, where it is to stay.
+    Record Decode(std::string_view digits, size_t headSize, uint8_t* out);
 
     /// Fails unless the bytes of the record add up to `sum`, modulo 256.
     void RequireSum(uint8_t sum) const {
@@ -46,11 +46,12 @@ public:
 
 private:
     static constexpr size_t kLongestRecord = 260;  // Of any format, in bytes.
+    static constexpr size_t kLongestHead = 8;
 
     std::string_view rest_;
     std::string_view line_;
     uint32_t lineNumber_ = 0;
-    std::array<uint8_t, kLongestRecord> bytes_{};
+    std::array<uint8_t, kLongestHead> bytes_{};
     unsigned sum_ = 0;
 };
 

@@ -118,6 +118,27 @@ TEST_F(Pelto, ADamagedFileFailsWithItsLineAndChangesNothing) {
     }
 }
 
+TEST_F(Pelto, EveryCharacterOfALongRecordIsCheckedAsADigit) {
+    // Sixteen bytes, in both cases.
+    const std::string good = ":100000000123456789abcdefFEDCBA9876543210F8\n:00000001FF";
+    ASSERT_EQ(Load(good), 1);
+    EXPECT_EQ(Changed().at(0), 0x01);
+    EXPECT_EQ(Changed().at(5), 0xAB);
+    EXPECT_EQ(Changed().at(15), 0x10);
+
+    // The neighbours of each range of digits, a blank and bytes above 0x7F, at either end and in the middle.
+    for (const char bad : std::string_view("/:@G`g \x80\xB0\xFF", 10)) {
+        for (const size_t at : {size_t{9}, size_t{22}, size_t{40}}) {
+            std::string text = good;
+            text[at] = bad;
+            SCOPED_TRACE(Format("0x%02X at %zu", static_cast<uint8_t>(bad), at));
+            EXPECT_EQ(Load(text), 0);
+            EXPECT_THAT(received.errors, ElementsAre(HasSubstr("line 1: bad hexadecimal digit")));
+            EXPECT_THAT(Changed(), IsEmpty());
+        }
+    }
+}
+
 TEST_F(Pelto, RefusedRecordsAreSkippedWithOneWarning) {
     const std::string outside = ":020000040003F7\n:0100100001EE\n:0100200001DE\n:00000001FF";
     EXPECT_EQ(Load(":0100000007F8\n" + outside), 1);
