@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <new>
+#include <set>
 
 #include "benchmarks/goals.h"
 #include "benchmarks/yardstick.h"
@@ -12,12 +15,14 @@
 namespace {
 
 size_t allocations = 0;
+size_t allocatedBytes = 0;
 
 }  // namespace
 
 // These take the place of the standard ones in the loaded libraries too.
 [[gnu::visibility("default"), gnu::noinline]] void* operator new(size_t size) {
     ++allocations;
+    allocatedBytes += size;
     if (void* block = std::malloc(size)) return block;
     throw std::bad_alloc();
 }
@@ -51,26 +56,43 @@ bool SelectIdleDevice() {
         && ELoadFile(Sample().hex.c_str(), 0);
 }
 
-void Transfer(benchmark::State& state, int (*transfer)(const char*, int), const test::Path& file) {
+/// A load, which may take no more memory beside the image than the file's own size.
+void Load(benchmark::State& state, const test::Path& file) {
+    constexpr size_t kSmallThings = 64 << 10;  // Names, texts and the list of runs of records.
+    size_t mostBytes = 0;
     for ([[maybe_unused]] auto iteration : state) {
-        if (transfer(file.c_str(), 0) != 1) state.SkipWithError("failed");
+        allocatedBytes = 0;
+        if (ELoadFile(file.c_str(), 0) != 1) state.SkipWithError("failed");
+        mostBytes = std::max(mostBytes, allocatedBytes);
     }
+    const auto fileSize = static_cast<size_t>(std::filesystem::file_size(file));
+    state.counters["allocated/file"] = static_cast<double>(mostBytes) / static_cast<double>(fileSize);
+    if (mostBytes > fileSize + kSmallThings) state.SkipWithError("the load takes more memory than the file's size");
 }
 
 void LoadHex(benchmark::State& state) {
-    Transfer(state, ELoadFile, Sample().hex);
+    Load(state, Sample().hex);
 }
 
 void LoadSRecords(benchmark::State& state) {
-    Transfer(state, ELoadFile, Sample().srec);
+    Load(state, Sample().srec);
+}
+
+/// A save, in processor time: it flushes the file to disk, which objcopy does not.
+void Save(benchmark::State& state, const test::Path& file) {
+    for ([[maybe_unused]] auto iteration : state) {
+        const ProcessorTime time;
+        if (ESaveFile(file.c_str(), 0) != 1) state.SkipWithError("failed");
+        state.SetIterationTime(time.Seconds());
+    }
 }
 
 void SaveHex(benchmark::State& state) {
-    Transfer(state, ESaveFile, Sample().folder / "saved.hex");
+    Save(state, Sample().folder / "saved.hex");
 }
 
 void SaveSRecords(benchmark::State& state) {
-    Transfer(state, ESaveFile, Sample().folder / "saved.s19");
+    Save(state, Sample().folder / "saved.s19");
 }
 
 void ObjcopyFromSRecords(benchmark::State& state) {
@@ -78,11 +100,11 @@ void ObjcopyFromSRecords(benchmark::State& state) {
 }
 
 void ObjcopyToHex(benchmark::State& state) {
-    TimeObjcopy(state, Sample().binary, "binary", "ihex");
+    TimeObjcopyProcessor(state, Sample().binary, "binary", "ihex");
 }
 
 void ObjcopyToSRecords(benchmark::State& state) {
-    TimeObjcopy(state, Sample().binary, "binary", "srec");
+    TimeObjcopyProcessor(state, Sample().binary, "binary", "srec");
 }
 
 void Walk(benchmark::State& state) {
@@ -123,8 +145,14 @@ int main(int argc, char** argv) {
         {"Walk", Walk},
         {"BareLoop", BareLoop},
     };
+    const std::set<std::string_view> inProcessorTime{"SaveHex", "ObjcopyToHex", "SaveSRecords", "ObjcopyToSRecords"};
     for (const auto& [name, function] : benchmarks) {
-        benchmark::RegisterBenchmark(name, function)->UseRealTime()->Unit(benchmark::kMillisecond);
+        auto* benchmark = benchmark::RegisterBenchmark(name, function)->Unit(benchmark::kMillisecond);
+        if (inProcessorTime.contains(name)) {
+            benchmark->UseManualTime();
+        } else {
+            benchmark->UseRealTime();
+        }
     }
     return RunAndJudge(argc, argv,
                        {{"LoadHex", 0.2, "ObjcopyFromHex"},

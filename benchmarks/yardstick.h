@@ -2,6 +2,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <ctime>
+
 #include "tests/support/scratch.h"
 
 namespace kelmora::bench {
@@ -24,6 +26,20 @@ const SampleImage& Sample();
 
 /// Times objcopy converting a file from one of its formats to another.
 void TimeObjcopy(benchmark::State& state, const test::Path& input, const char* from, const char* to);
+
+/// The same in processor time, for a benchmark that uses manual time: where one side flushes to disk and the other
+/// does not, the time spent waiting for the disk would hide the work.
+void TimeObjcopyProcessor(benchmark::State& state, const test::Path& input, const char* from, const char* to);
+
+/// The processor time of this thread since construction.
+class ProcessorTime {
+public:
+    ProcessorTime();
+    [[nodiscard]] double Seconds() const;
+
+private:
+    timespec start_{};
+};
 
 /// The common yardstick: objcopy converting the sample from Intel HEX. Register it with BENCHMARK.
 void ObjcopyFromHex(benchmark::State& state);

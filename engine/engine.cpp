@@ -33,8 +33,8 @@ int Engine::SelectHard(const std::string& hardware, const std::string& protocol,
 }
 
 bool Engine::SelectDevice(const std::string& device) {
-    // Should this fail, the caller must not go on with the last device's areas by mistake.
-    current_->RetireAreas();
+    // Should this fail, the caller must not go on with the last device's areas or protections by mistake.
+    current_->RetireDevice();
 
     const auto name = config::ResolveAlias(config::kDeviceFile, device);
     return name && RequireListed(config::kDeviceFile, "DEVICE", "Device", *name) && RequireHardware()
@@ -56,6 +56,17 @@ MemoryArea* Engine::RequireArea(int index) {
     MemoryArea* area = current_->GetArea(index);
     if (!area) ReportError("The Specified memory space is not available");
     return area;
+}
+
+MemoryArea* Engine::RequireAreaOfDevice(int index) {
+    MemoryArea* area = current_->GetArea(index);
+    if (area) return area;
+    if (current_->DeviceName().empty()) {
+        ReportError("There is no area %d: no device is selected", index);
+    } else {
+        ReportError("Device %s has no area %d", current_->DeviceName().c_str(), index);
+    }
+    return nullptr;
 }
 
 }  // namespace kelmora::engine

@@ -22,6 +22,8 @@ public:
     /// These report what is missing.
     [[nodiscard]] bool RequireHardware() const;
     [[nodiscard]] MemoryArea* RequireArea(int index);
+    /// The same, saying which device lacks the area.
+    [[nodiscard]] MemoryArea* RequireAreaOfDevice(int index);
 
 private:
     HardwareContext real_;

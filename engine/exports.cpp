@@ -24,11 +24,14 @@ int PassOn(Entry PluginEntryTable::*entry, Arguments... arguments) {
 }
 
 int RunAll(const AreaOperation& operation, int area) {
-    return Guarded([&] { return operation.RunAll(theEngine.Context(), area); });
+    return Guarded(
+        [&] { return theEngine.RequireAreaOfDevice(area) ? operation.RunAll(theEngine.Context(), area) : 0; });
 }
 
 int RunArea(const AreaOperation& operation, int area, uint32_t first, uint32_t last) {
-    return Guarded([&] { return operation.RunArea(theEngine.Context(), area, {first, last}); });
+    return Guarded([&] {
+        return theEngine.RequireAreaOfDevice(area) ? operation.RunArea(theEngine.Context(), area, {first, last}) : 0;
+    });
 }
 
 template <typename Value>
@@ -90,7 +93,7 @@ int EGetId(const char* areaName, int* area) {
 }
 
 uint8_t* EGetImagePtr(int area, int* size) {
-    const MemoryArea* found = theEngine.Context().GetArea(area);
+    const MemoryArea* found = theEngine.RequireAreaOfDevice(area);
     if (!found) return nullptr;
     Deliver(size, found->GetImageSize());
     return found->GetImageBase();
@@ -111,7 +114,7 @@ int ESaveFile(const char* path, int area) {
 }
 
 int ECheckSum(int area, int* fileChecksum, int* imageSum) {
-    const MemoryArea* found = theEngine.Context().GetArea(area);
+    const MemoryArea* found = theEngine.RequireAreaOfDevice(area);
     if (!found) return 0;
     Deliver(fileChecksum, found->GetChecksum());
     if (!found->HasImage()) return 0;

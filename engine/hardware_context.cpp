@@ -44,9 +44,17 @@ bool HardwareContext::LoadPlugin(const std::string& fileName) {
 
 void HardwareContext::ReleaseHardware() {
     hardSelected_ = deviceSelected_ = areasUsable_ = false;
+    deviceName_.clear();
     areas_.clear();
     plugin_ = {};
     module_ = {};
+}
+
+void HardwareContext::RetireDevice() {
+    areasUsable_ = false;
+    deviceName_.clear();
+    protections_.clear();
+    FSetProtectedAddress(0, nullptr, PELTO_FORGET_ALL);
 }
 
 int HardwareContext::SetHard(const std::string& hardware, const std::string& protocol) {
@@ -65,6 +73,7 @@ bool HardwareContext::SetDevice(const std::string& name) {
     if (!protections) return false;
     areas_ = std::move(*areas);
     areasUsable_ = true;
+    deviceName_ = name;
     protections_ = std::move(*protections);
 
     FSetProtectedAddress(0, nullptr, PELTO_FORGET_ALL);

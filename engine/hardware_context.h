@@ -27,6 +27,8 @@ public:
     /// Selects the device in the plug-in, builds its areas and applies all its protections.
     bool SetDevice(const std::string& name);
     [[nodiscard]] bool IsDeviceSelected() const { return deviceSelected_; }
+    /// Of the device whose areas are usable; empty when there is none.
+    [[nodiscard]] const std::string& DeviceName() const { return deviceName_; }
 
     /// Applies the entries of that name, or all of them.
     virtual void SetProtection(std::optional<std::string_view> name, int value);
@@ -34,8 +36,10 @@ public:
     bool SetProgMode(uint8_t code, int value);
     void SetRomDeviceMode(int mode) { romDeviceMode_ = mode; }
 
-    /// Makes the areas unusable. Their images stay in memory, since the caller may still hold pointers to them.
-    void RetireAreas() { areasUsable_ = false; }
+    /// Makes the areas unusable and forgets the protections, as a device selection begins: should it fail, neither
+    /// may be used by mistake for the next device. The images stay in memory, since the caller may still hold pointers
+    /// to them.
+    void RetireDevice();
     /// Null for an index that is not valid.
     [[nodiscard]] MemoryArea* GetArea(int index);
     [[nodiscard]] std::optional<int> FindArea(std::string_view name) const;
@@ -50,6 +54,7 @@ private:
     bool hardSelected_ = false;
     bool deviceSelected_ = false;
     bool areasUsable_ = false;
+    std::string deviceName_;
     std::vector<MemoryArea> areas_;
     std::vector<ProtectionEntry> protections_;
     std::map<int, int> progModes_;

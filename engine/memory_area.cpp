@@ -40,8 +40,21 @@ std::vector<AddressRange> MemoryArea::MappedWithin(AddressRange request) const {
 }
 
 bool MemoryArea::IsSpanInArea(uint32_t first, uint32_t last) const {
-    auto range = std::ranges::lower_bound(ranges_, first, {}, &AddressRange::last);
-    range = std::find_if(range, ranges_.end(), [first](const AddressRange& r) { return r.first <= first; });
+    // The walk starts at the first range that holds `first`. A file's records mostly come in order, so that is the
+    // range of the last span, or the next; a range qualifies when the one before it ends below `first`, since last
+    // addresses ascend.
+    const auto starts = [this, first](size_t index) {
+        return index < ranges_.size() && ranges_[index].first <= first && first <= ranges_[index].last
+            && (index == 0 || ranges_[index - 1].last < first);
+    };
+    auto range = ranges_.begin();
+    if (starts(lastStart_) || starts(++lastStart_)) {
+        range += static_cast<std::ptrdiff_t>(lastStart_);
+    } else {
+        range = std::ranges::lower_bound(ranges_, first, {}, &AddressRange::last);
+        range = std::find_if(range, ranges_.end(), [first](const AddressRange& r) { return r.first <= first; });
+        lastStart_ = static_cast<size_t>(range - ranges_.begin());
+    }
 
     while (range != ranges_.end() && range->last < last) {
         const uint32_t following = range->last + 1;

@@ -51,6 +51,7 @@ private:
     std::vector<AddressRange> ranges_;
     ImageBuffer image_;
     int imageSize_ = 0;
+    mutable size_t lastStart_ = 0;  ///< Of the last span's walk.
 };
 
 }  // namespace kelmora::engine

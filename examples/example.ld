@@ -1,6 +1,6 @@
-/* The build defines `origin`. The stack ends just inside the smallest RAM of any QOR32, 2 KB. */
+/* The build defines `origin`. The stack starts, as usual, at the end of the RAM: of the smallest of any QOR32, 2 KB. */
 ENTRY(Start)
-stackTop = 0x200007F8;
+stackTop = 0x20000800;
 
 SECTIONS {
     .text origin : { KEEP(*(.vectors)) *(.text*) *(.rodata*) . = ALIGN(32); } = 0xFFFFFFFF

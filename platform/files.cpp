@@ -29,10 +29,18 @@ std::optional<std::string> ReadWholeFile(const Path& path, std::error_code& erro
     std::string content;
     const File file = OpenFile(path, "rb");
     if (file) {
-        if (const auto stamp = StampOf(path)) content.reserve(static_cast<size_t>(stamp->size));
-        std::array<char, 65536> block;
-        while (const size_t count = std::fread(block.data(), 1, block.size(), file.get())) {
-            content.append(block.data(), count);
+        // Straight into the string, which is made one byte longer than the file so that a file that has grown since
+        // is seen and read on.
+        size_t room = 65536;
+        if (const auto stamp = StampOf(path)) room = static_cast<size_t>(stamp->size) + 1;
+        for (size_t size = 0;; room = std::max<size_t>(room, 65536)) {
+            content.resize(size + room);
+            const size_t count = std::fread(content.data() + size, 1, room, file.get());
+            size += count;
+            if (count < room) {
+                content.resize(size);
+                break;
+            }
         }
     }
     error = !file || std::ferror(file.get()) ? LastError() : std::error_code();

@@ -13,9 +13,14 @@ void Announce(const std::string& step) {
     ReportMessage("%s: %s", kTitle, step.c_str());
 }
 
-bool RequireInRam(const char* what, uint32_t address, uint32_t first, uint32_t last) {
-    return (address >= first && address <= last)
-        || ReportError("%s found in file 0x%X not in RAM range address 0x%X-0x%X", what, address, first, last);
+bool RequireInRam(const char* what, bool inRam, uint32_t address, uint32_t first, uint32_t last) {
+    return inRam || ReportError("%s found in file 0x%X not in RAM range address 0x%X-0x%X", what, address, first, last);
+}
+
+/// The stack grows down from its pointer, which may therefore lie just past the RAM's end, as an ordinary link puts
+/// it, but not on its first byte, below which there is no room.
+bool IsStackInRam(uint32_t stackPointer, uint32_t first, uint32_t last) {
+    return stackPointer > first && uint64_t{stackPointer} <= uint64_t{last} + 1;
 }
 
 bool Start(Target& target, ConstByteSpan image, uint32_t first, uint32_t last) {
@@ -26,10 +31,10 @@ bool Start(Target& target, ConstByteSpan image, uint32_t first, uint32_t last) {
     std::copy_n(image.begin(), std::min(image.size(), vectors.size()), vectors.begin());
     const uint32_t stackPointer = WordAt(vectors);
     const uint32_t start = WordAt(vectors, 4);
-    if (!RequireInRam("Stack Pointer value", stackPointer, first, last)) {
+    if (!RequireInRam("Stack Pointer value", IsStackInRam(stackPointer, first, last), stackPointer, first, last)) {
         return ReportError("Stack Pointer value found in file not in RAM");
     }
-    if (!RequireInRam("Start program address", start, first, last)) return false;
+    if (!RequireInRam("Start program address", start >= first && start <= last, start, first, last)) return false;
 
     Announce(Format("Start program in RAM at Address 0x%X with SP set to value 0x%X", start, stackPointer));
     return target.StartInRam(start, stackPointer) || ReportError("Problem while trying to start program in RAM");

@@ -27,10 +27,14 @@ int Guarded(Body body) noexcept {
 int Deliver(const std::optional<std::string>& result, const char* file, const char* what, const std::string& name,
             char* out, size_t size) {
     if (!result) return 0;
-    if (!out || result->size() >= size) {
+    if (!out) {
+        store.SetLastError(kelmora::Format("%s: no room was given for %s %s", TextOf(file).data(), what, name.c_str()));
+        return 0;
+    }
+    if (result->size() >= size) {
         store.SetLastError(kelmora::Format("%s: %s %s is too long: it has %zu characters, the limit is %zu",
                                            TextOf(file).data(), what, name.c_str(), result->size(),
-                                           out && size ? size - 1 : 0));
+                                           size ? size - 1 : 0));
         return GOSTRA_TOO_LONG;
     }
     std::memcpy(out, result->c_str(), result->size() + 1);

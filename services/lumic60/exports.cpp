@@ -22,7 +22,11 @@ kelmora::lumic::ActivityLog activityLog;
 int mutedKinds = 0;
 
 int Display(const Channel& channel, const char* text) {
-    if (!text) return 0;
+    if (!text) {
+        // Said as an error, since whatever the caller meant to say is lost.
+        Display(errors, kelmora::Format("%s without a text", channel.kind).c_str());
+        return 0;
+    }
     // The log first: a receiver may sit in a message box for a long time.
     if (!(mutedKinds & channel.bit)) activityLog.Write(channel.kind, text);
     if (channel.receiver) {

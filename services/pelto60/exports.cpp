@@ -19,7 +19,15 @@ const FileFormat& FormatForName(std::string_view path) {
     return std::ranges::any_of(kSRecordExtensions, matches) ? kSRecords : kIntelHex;
 }
 
-int Save(const FileFormat& format, std::string_view path, const uint8_t* base, const AddressRange* ranges, int count) {
+/// A C caller's null pointer, where something must be.
+bool Refuse(const char* function, const char* what) {
+    return ReportError("%s was called without %s", function, what);
+}
+
+int Save(const char* function, const FileFormat& format, std::string_view path, const uint8_t* base,
+         const AddressRange* ranges, int count) {
+    if (!base) return Refuse(function, "an image");
+    if (!ranges && count > 0) return Refuse(function, "its address ranges");
     return Guarded([&] {
         const std::string text = format.write({base, std::span(ranges, std::max(count, 0))});
         const std::error_code error = platform::WriteAtomically(platform::PathFromText(path), text);
@@ -35,10 +43,12 @@ int FSetVerifyCallBack(SpanCheckCallback check) {
 }
 
 int FLoadFile(const char* path, uint8_t* base) {
+    if (!base) return Refuse("FLoadFile", "an image");
     return Guarded([&] { return loader.Load(std::string(TextOf(path)), base, {&kIntelHex, &kSRecords}); });
 }
 
 int FSpecificLoad(const char* path, uint8_t* base, int /*format*/) {
+    if (!base) return Refuse("FSpecificLoad", "an image");
     return Guarded([&] {
         return loader.Load(std::string(TextOf(path)), base, {&kOnScreenDisplay, &kIntelHex, &kSRecords});
     });
@@ -49,15 +59,18 @@ int FCheckSum() {
 }
 
 int FSaveFile(const char* path, const uint8_t* base, const AddressRange* ranges, int count) {
-    return Save(FormatForName(TextOf(path)), TextOf(path), base, ranges, count);
+    return Save("FSaveFile", FormatForName(TextOf(path)), TextOf(path), base, ranges, count);
 }
 
 int FSpecificSave(const char* path, const uint8_t* base, const AddressRange* ranges, int count, int memType) {
-    if (memType == kOnScreenDisplayType) return Save(kOnScreenDisplay, TextOf(path), base, ranges, count);
+    if (memType == kOnScreenDisplayType) {
+        return Save("FSpecificSave", kOnScreenDisplay, TextOf(path), base, ranges, count);
+    }
     return Guarded([&] { return ReportError("Memory type %d has no file format of its own", memType); });
 }
 
 int FSetProtectedAddress(int count, const uint32_t* addresses, int action) {
+    if (!addresses && count > 0 && action != PELTO_FORGET_ALL) return Refuse("FSetProtectedAddress", "its addresses");
     return Guarded([&] {
         std::set<uint32_t>& all = loader.ProtectedAddresses();
         const std::span given(addresses, addresses ? std::max(count, 0) : 0);

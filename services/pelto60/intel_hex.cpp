@@ -13,19 +13,25 @@ constexpr size_t kFrameSize = 5;  // Count, offset, type and checksum.
 constexpr uint8_t kRecordSum = 0;
 constexpr std::array<std::string_view, 1> kMarks{":"};
 
+constexpr size_t kHeadSize = 4;  // Count, offset and type.
+
 struct HexRecord {
     RecordType type;
     uint32_t offset;
-    std::span<const uint8_t> payload;
+    std::span<const uint8_t> payload;  ///< At the data's free room.
 };
 
-HexRecord ReadRecord(RecordReader& reader) {
+HexRecord ReadRecord(RecordReader& reader, ProgramData& data) {
     if (!reader.Line().starts_with(':')) reader.Fail("not an Intel HEX record");
-    const auto bytes = reader.Decode(reader.Line().substr(1));
-    if (bytes.size() < kFrameSize || bytes.size() != kFrameSize + bytes[0]) reader.Fail("bad record length");
+    const std::string_view digits = reader.Line().substr(1);
+    reader.RequireRecordLength(digits);
+    const auto [head, rest] = reader.Decode(digits, kHeadSize, data.Free());
+    if (head.size() + rest.size() < kFrameSize || head.size() + rest.size() != kFrameSize + head[0]) {
+        reader.Fail("bad record length");
+    }
     reader.RequireSum(kRecordSum);
 
-    const HexRecord record{RecordType{bytes[3]}, BigEndian(bytes.subspan(1, 2)), bytes.subspan(4, bytes[0])};
+    const HexRecord record{RecordType{head[3]}, BigEndian(head.subspan(1, 2)), rest.first(head[0])};
     if (record.type >= kPayloadSizes.size()) reader.Fail(Format("bad record type %02X", record.type));
     if (record.type != kData && record.payload.size() != kPayloadSizes[record.type]) reader.Fail("bad record length");
     return record;
@@ -40,15 +46,15 @@ struct AddressBase {
         const uint32_t address = base + record.offset;
         const uint64_t room = segmented ? 0x10000 - record.offset : 0x1'0000'0000 - address;
         const auto fitting = static_cast<size_t>(std::min<uint64_t>(record.payload.size(), room));
-        data.Add(address, record.payload.first(fitting), line);
-        data.Add(segmented ? base : 0, record.payload.subspan(fitting), line);
+        data.Add(address, fitting, line);
+        data.Add(segmented ? base : 0, record.payload.size() - fitting, line);
     }
 };
 
 void Read(RecordReader& reader, ProgramData& data) {
     AddressBase base;
     do {
-        const HexRecord record = ReadRecord(reader);
+        const HexRecord record = ReadRecord(reader, data);
         switch (record.type) {
             case kData: base.Place(record, reader.LineNumber(), data); break;
             case kSegmentBase: base = {BigEndian(record.payload) << 4, true}; break;

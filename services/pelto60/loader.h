@@ -22,7 +22,7 @@ public:
     [[nodiscard]] uint32_t Checksum() const { return checksum_; }
 
 private:
-    void DropRefusedRecords(const std::string& path, ProgramData& data) const;
+    static void DropRefusedRecords(const std::string& path, ProgramData& data);
     void WriteImage(const std::string& path, const ProgramData& data, uint8_t* base);
 
     SpanCheckCallback spanCheck_ = nullptr;

@@ -16,11 +16,12 @@ void Read(RecordReader& reader, ProgramData& data) {
         if (reader.Line() == kEnd) return reader.RequireNoMoreData(kDataMarks);
         if (!reader.Line().starts_with(kDataMarks[0])) reader.Fail("not an OSD record");
 
-        const auto bytes = reader.Decode(reader.Line().substr(1));
-        if (bytes.size() <= kAddressSize) reader.Fail("bad record length");
+        const std::string_view digits = reader.Line().substr(1);
+        reader.RequireRecordLength(digits);
+        const auto [address, rest] = reader.Decode(digits, kAddressSize, data.Free());
+        if (rest.empty()) reader.Fail("bad record length");
         reader.RequireSum(kRecordSum);
-        data.Add(BigEndian(bytes.first(kAddressSize)), bytes.first(bytes.size() - 1).subspan(kAddressSize),
-                 reader.LineNumber());
+        data.Add(BigEndian(address), rest.size() - 1, reader.LineNumber());
     }
     reader.Fail("the file is truncated: it has no end record");
 }

@@ -6,19 +6,30 @@
 
 namespace kelmora::pelto {
 
-ProgramData::ProgramData(size_t fileSize) {
-    constexpr size_t kUsualLineLength = 40;
-    records_.reserve(fileSize / kUsualLineLength);
-    bytes_.reserve(fileSize / 2);
-}
+ProgramData::ProgramData(std::string& text, SpanCheckCallback check)
+    : store_(reinterpret_cast<uint8_t*>(text.data())), check_(check) {}
 
-void ProgramData::Add(uint32_t address, std::span<const uint8_t> bytes, uint32_t line) {
-    if (bytes.empty()) return;
-    const auto last = static_cast<uint32_t>(address + bytes.size() - 1);
+void ProgramData::Add(uint32_t address, size_t size, uint32_t line) {
+    if (size == 0) return;
+    const auto last = static_cast<uint32_t>(address + size - 1);
     if (last < address) throw FileError(line, "the record runs past address 0xFFFFFFFF");
 
-    records_.push_back({address, last, line, static_cast<uint32_t>(bytes_.size())});
-    bytes_.insert(bytes_.end(), bytes.begin(), bytes.end());
+    const bool refused = check_ && !check_(address, last);
+    const auto offset = static_cast<uint32_t>(size_);
+    size_ += size;
+    if (!records_.empty()) {
+        // Another record of the run, if all before it were whole: then its line tells each address's line.
+        Record& run = records_.back();
+        const uint64_t length = uint64_t{run.last} - run.first + 1;
+        const bool follows = address == run.first + length && offset == run.offset + length && line == run.lastLine + 1
+            && length == uint64_t{run.lastLine - run.line + 1} * run.recordSize;
+        if (follows && size <= run.recordSize && refused == run.refused) {
+            run.last = last;
+            run.lastLine = line;
+            return;
+        }
+    }
+    records_.push_back({address, last, line, offset, static_cast<uint32_t>(size), line, refused});
 }
 
 void ProgramData::SortAndCheck() {
@@ -32,6 +43,17 @@ void ProgramData::SortAndCheck() {
     }
 }
 
+ProgramData::Refused ProgramData::DropRefused() {
+    Refused refused;
+    std::erase_if(records_, [&refused](const Record& record) {
+        if (!record.refused) return false;
+        if (refused.count == 0) refused.first = record.first;
+        refused.count += record.RecordCount();
+        return true;
+    });
+    return refused;
+}
+
 void ProgramData::CheckAgreement(const Record& lower, const Record& higher) const {
     const auto ours = BytesFrom(higher, higher.first);
     const auto theirs = BytesFrom(lower, higher.first);
@@ -39,8 +61,10 @@ void ProgramData::CheckAgreement(const Record& lower, const Record& higher) cons
     if (our == ours.end() || their == theirs.end()) return;
 
     const auto address = static_cast<uint32_t>(higher.first + (our - ours.begin()));
-    throw FileError(std::max(lower.line, higher.line),
-                    Format("address 0x%X has another value on line %u", address, std::min(lower.line, higher.line)));
+    const uint32_t lowerLine = lower.LineOf(address);
+    const uint32_t higherLine = higher.LineOf(address);
+    throw FileError(std::max(lowerLine, higherLine),
+                    Format("address 0x%X has another value on line %u", address, std::min(lowerLine, higherLine)));
 }
 
 }  // namespace kelmora::pelto

@@ -19,11 +19,24 @@ public:
     [[nodiscard]] std::string_view Line() const { return line_; }
     [[nodiscard]] uint32_t LineNumber() const { return lineNumber_; }
 
-    /// The bytes that `digits` stand for, valid until the next call.
-    std::span<const uint8_t> Decode(std::string_view digits);
+    /// Fails unless `digits`, a whole record, stand for a whole number of bytes, and no more than any format has.
+    void RequireRecordLength(std::string_view digits) const {
+        if (digits.size() % 2 != 0 || digits.size() / 2 > kLongestRecord) Fail("bad record length");
+    }
 
-    /// Fails unless the bytes last decoded add up to `sum`, modulo 256.
-    void RequireSum(uint8_t sum) const;
+    struct Record {
+        std::span<const uint8_t> head;  ///< Valid until the next record.
+        std::span<uint8_t> rest;
+    };
+
+    /// Decodes the digits of a record: the first `headSize` bytes, its frame, into the reader, and the rest into `out`,
+    /// which has room for them. Each byte is decoded once, where it is to stay.
+    Record Decode(std::string_view digits, size_t headSize, uint8_t* out);
+
+    /// Fails unless the bytes of the record add up to `sum`, modulo 256.
+    void RequireSum(uint8_t sum) const {
+        if (static_cast<uint8_t>(sum_) != sum) Fail("bad checksum");
+    }
 
     /// Passes over what follows the end record. Some tools leave padding or a note there, but a line that starts with
     /// one of `dataMarks` would be data lost.
@@ -32,11 +45,14 @@ public:
     [[noreturn]] void Fail(const std::string& reason) const;
 
 private:
+    static constexpr size_t kLongestRecord = 260;  // Of any format, in bytes.
+    static constexpr size_t kLongestHead = 8;
+
     std::string_view rest_;
     std::string_view line_;
     uint32_t lineNumber_ = 0;
-    std::array<uint8_t, 260> bytes_{};  // The longest record of any format.
-    uint8_t sum_ = 0;
+    std::array<uint8_t, kLongestHead> bytes_{};
+    unsigned sum_ = 0;
 };
 
 inline uint32_t BigEndian(std::span<const uint8_t> bytes) {

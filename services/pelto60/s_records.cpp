@@ -27,38 +27,50 @@ constexpr std::array<RecordType, 9> kTypes{{
 constexpr std::array<std::string_view, 3> kDataMarks{"S1", "S2", "S3"};
 constexpr uint8_t kRecordSum = 0xFF;
 
+/// By the digit of its type.
+constexpr auto kTypesByDigit = [] {
+    std::array<const RecordType*, 10> types{};
+    for (const RecordType& type : kTypes) types[type.name[1] - '0'] = &type;
+    return types;
+}();
+
+const RecordType* TypeOf(char digit) {
+    return digit >= '0' && digit <= '9' ? kTypesByDigit[digit - '0'] : nullptr;
+}
+
 struct SRecord {
     Role role;
     uint32_t address;
     std::span<const uint8_t> payload;
 };
 
-SRecord ReadRecord(RecordReader& reader) {
+SRecord ReadRecord(RecordReader& reader, ProgramData& data) {
     const std::string_view line = reader.Line();
     if (line.size() < 2 || (line[0] != 'S' && line[0] != 's')) reader.Fail("not an S-record");
-    const auto type = std::ranges::find(kTypes, line[1], [](const RecordType& known) { return known.name[1]; });
-    if (type == kTypes.end()) reader.Fail("bad record type");
+    const RecordType* type = TypeOf(line[1]);
+    if (!type) reader.Fail("bad record type");
 
-    const auto bytes = reader.Decode(line.substr(2));
-    const size_t frameSize = type->addressSize + 2;  // With count and checksum.
+    const std::string_view digits = line.substr(2);
+    reader.RequireRecordLength(digits);
+    const auto [head, rest] = reader.Decode(digits, 1 + type->addressSize, data.Free());  // Count and address.
+    const size_t size = head.size() + rest.size();
+    const size_t frameSize = type->addressSize + 2;  // With the checksum.
     const bool hasPayload = type->role == Role::Header || type->role == Role::Data;
-    if (bytes.size() < frameSize || bytes.size() != bytes[0] + 1u || (!hasPayload && bytes.size() != frameSize)) {
+    if (size < frameSize || size != head[0] + 1u || (!hasPayload && size != frameSize))
         reader.Fail("bad record length");
-    }
     reader.RequireSum(kRecordSum);
-    return {type->role, BigEndian(bytes.subspan(1, type->addressSize)),
-            bytes.subspan(1 + type->addressSize, bytes.size() - frameSize)};
+    return {type->role, BigEndian(head.subspan(1)), rest.first(size - frameSize)};
 }
 
 void Read(RecordReader& reader, ProgramData& data) {
     uint32_t dataRecords = 0;
     bool counted = false;
     do {
-        const SRecord record = ReadRecord(reader);
+        const SRecord record = ReadRecord(reader, data);
         switch (record.role) {
             case Role::Header: break;
             case Role::Data:
-                data.Add(record.address, record.payload, reader.LineNumber());
+                data.Add(record.address, record.payload.size(), reader.LineNumber());
                 ++dataRecords;
                 counted = false;
                 break;

@@ -162,8 +162,8 @@ TEST_F(EngineTest, AFailedHardwareSelectionSaysWhyAndLeavesNoHardware) {
     }
 }
 
-TEST_F(EngineTest, AFailedDeviceSelectionSaysWhyAndLeavesNoUsableArea) {
-    const std::string good = Area("A", "[0-15]");
+TEST_F(EngineTest, AFailedDeviceSelectionSaysWhyAndLeavesNoUsableAreaNorProtection) {
+    const std::string good = Area("A", "[0-15]", Section("Protection", Section("P", "NbAddr = 1\nAddr1 = 4")));
     const struct {
         std::string device;
         std::string areas;
@@ -172,8 +172,13 @@ TEST_F(EngineTest, AFailedDeviceSelectionSaysWhyAndLeavesNoUsableArea) {
         {"chip", good, ElementsAre("Device chip not found in DBCFILE.CNF file")},
         {"Long", good, ElementsAre(HasSubstr("the limit is 35"))},
         {std::string(36, 'x'), good, ElementsAre(HasSubstr("the limit is 35"))},
-        {"Chip", "", IsEmpty()},
-        {"Chip", good + Section("B", "MemType = FLASH"), IsEmpty()},
+        {"Chip", "",
+         ElementsAre("DBCFILE.CNF file, device Chip: the section DEVICE.Chip.Tessik.Tab is missing or holds "
+                     "no area")},
+        {"Chip", good + Section("B", "MemType = FLASH"),
+         ElementsAre("DBCFILE.CNF file, device Chip, area B: the section Map is missing")},
+        {"Chip", good + Section("B", Section("Map", "[0-15]")),
+         ElementsAre("DBCFILE.CNF file, device Chip, area B: the key MemType is missing")},
         {"Chip", good + Area("B", "[0-15]", "MemType = PAPER"), IsEmpty()},
         {"Chip", good + Area("B", "nothing"), IsEmpty()},
         {"Chip", good + Area("", "[0-15]"), ElementsAre("a section name cannot be empty")},
@@ -191,6 +196,10 @@ TEST_F(EngineTest, AFailedDeviceSelectionSaysWhyAndLeavesNoUsableArea) {
         EXPECT_EQ(ESelectDevice(device.c_str()), 0);
         EXPECT_THAT(TakeErrors(), errors);
         EXPECT_FALSE(EGetId("A", nullptr) || EProgAll(0));
+        EXPECT_THAT(TakeErrors(), ElementsAre("There is no area 0: no device is selected"));
+        calls.clear();
+        ESetProtection("P", 0);
+        EXPECT_THAT(calls, IsEmpty()) << "the last device's protection";
     }
 }
 
@@ -204,17 +213,36 @@ TEST_F(EngineTest, MapsAndProtectionsAreCutAtTheirLimits) {
 
     ASSERT_TRUE(
         Select(Area("A", map, Section("Protection", protections)) + Area("Huge", "[0-1]\n[0xFFFFFFFE-0xFFFFFFFF]")));
-    EXPECT_THAT(
-        received.warnings,
-        ElementsAre("line [0x100-0xFF] for tab A cannot be interpreted and has been ignored", HasSubstr("P21")));
+    EXPECT_THAT(received.warnings,
+                ElementsAre("line [0x100-0xFF] for tab A cannot be interpreted and has been ignored",
+                            "DBCFILE.CNF file, device Chip, area Huge: the map from 0x0 to 0xFFFFFFFF is too large for "
+                            "an image",
+                            HasSubstr("P21")));
     EXPECT_TRUE(ESetProtection("P20", 0) && ESetProtection("P21", 0));
     EXPECT_THAT(TakeCalls(), ElementsAre("HSetProtect(100 from 1, 0)"));
 
     int size = -1;
     EXPECT_TRUE(!EGetImagePtr(2, &size) && size == -1);
+    EXPECT_THAT(TakeErrors(), ElementsAre("Device Chip has no area 2"));
     EXPECT_TRUE(EGetImagePtr(0, &size) && size == 51'100 - 8 + 1);
     EXPECT_TRUE(!EGetImagePtr(1, &size) && size == 0);
     EXPECT_FALSE(EProgAll(1) || ELoadFile("a.hex", 1) || ESaveFile("a.hex", 1) || ECheckSum(1, &size, &size));
+}
+
+TEST_F(EngineTest, AProtectionWhoseAddressIsNoNumberIsRefused) {
+    for (const char* address : {"zzz", "0x0800zz", "-1", "0x100000000", "4294967296", ""}) {
+        SCOPED_TRACE(address);
+        const std::string protections = Section("P", Format("NbAddr = 2\nAddr1 = 8\nAddr2 = %s", address))
+            + Section("Q", "NbAddr = 1\nAddr1 = 0x0A");
+        ASSERT_TRUE(Select(Area("A", "[0-15]", Section("Protection", protections))));
+        EXPECT_THAT(
+            received.warnings,
+            ElementsAre(Format("DBCFILE.CNF file, device Chip: the key DEVICE.Chip.Tessik.Tab.A.Protection.P.Addr2 "
+                               "is no address (%s); protection P is not used",
+                               address)));
+        EXPECT_TRUE(ESetProtection("P", 0) && ESetProtection("Q", 0));
+        EXPECT_THAT(TakeCalls(), ElementsAre("HSetProtect(1 from a, 0)"));
+    }
 }
 
 TEST_F(EngineTest, AWalkVisitsEachMappedAddressOfTheRequest) {
@@ -272,7 +300,9 @@ TEST_F(EngineTest, EachOperationUsesItsOwnEntriesAndWritesTheByteBack) {
 TEST_F(EngineTest, AFailingStepEndsTheWalkButNotItsAfterStep) {
     ASSERT_TRUE(Select(Area("A", "[0x10-0x1F]\n[0x20-0x2F]\n[0x30-0x3F]")));
     EXPECT_FALSE(EProgArea(0, 0x11, 0x10) || EProgAll(1) || EEraseAll(-1) || EProgArea(0, 0xB0, 0xBF));
-    EXPECT_THAT(TakeErrors(), ElementsAre("start address 0xb0 does not fit in any section, no action performed"));
+    EXPECT_THAT(TakeErrors(),
+                ElementsAre("Device Chip has no area 1", "Device Chip has no area -1",
+                            "start address 0xb0 does not fit in any section, no action performed"));
     EXPECT_THAT(calls, IsEmpty());
 
     results = {{"HBeforeProg(8)", 2}, {"HAfterVerify(8)", 0}};

@@ -172,7 +172,7 @@ TEST_F(Failure, ABlankCheckIntoMissingMemoryIsAnError) {
     ASSERT_DONE(EBlankArea(flash.index, kFlash, 0x0801FFFF));
 }
 
-TEST_F(Failure, ARamProgramWhoseVectorsLeaveTheRamIsNotStarted) {
+TEST_F(Failure, ARamProgramStartsOnlyWhenItsVectorsLieInTheRam) {
     const auto vectors = [this](uint32_t stack, uint32_t start) {
         std::string record = "0D20000000";
         unsigned sum = 0x0D + 0x20;
@@ -184,27 +184,46 @@ TEST_F(Failure, ARamProgramWhoseVectorsLeaveTheRamIsNotStarted) {
         }
         return configuration.Write("vectors.s19", Format("S3%s%02X\nS70500000000FA\n", record.c_str(), ~sum & 0xFF));
     };
+    const Texts stackOutside = {"Stack Pointer value found in file not in RAM"};
+    const auto stackRefused = [&stackOutside](uint32_t stack) {
+        Texts errors = {
+            Format("Stack Pointer value found in file 0x%X not in RAM range address 0x20000000-0x200027FF", stack)};
+        errors.insert(errors.end(), stackOutside.begin(), stackOutside.end());
+        return errors;
+    };
     const struct {
         uint32_t stack;
         uint32_t start;
-        Texts errors;
+        Texts errors;  // None: the program runs.
     } cases[] = {
-        {0,
-         0x20000101,
-         {"Stack Pointer value found in file 0x0 not in RAM range address 0x20000000-0x200027FF",
-          "Stack Pointer value found in file not in RAM"}},
+        {0, 0x20000101, stackRefused(0)},
+        {0x20000000, 0x20000101, stackRefused(0x20000000)},  // Nothing can be pushed below the RAM's first byte.
+        {0x20002801, 0x20000101, stackRefused(0x20002801)},
         {0x20002000,
          0x08000101,
          {"Start program address found in file 0x8000101 not in RAM range address 0x20000000-0x200027FF"}},
+        {0x20002800,
+         0x20002800,
+         {"Start program address found in file 0x20002800 not in RAM range address 0x20000000-0x200027FF"}},
+        {0x20002800, 0x20000101, {}},  // The end of the RAM, where an ordinary link puts the stack.
+        {0x20000004, 0x200027FF, {}},
     };
     MountFlash();
     for (const auto& [stack, start, errors] : cases) {
+        SCOPED_TRACE(Format("SP 0x%X, start 0x%X", stack, start));
         const std::string file = vectors(stack, start);
         received.Clear();
-        EXPECT_EQ(ELoadFileExec(file.c_str(), "DEVICE.QOR32-410.Tessik"), 0);
+        user.notices.clear();
+        EXPECT_EQ(ELoadFileExec(file.c_str(), "DEVICE.QOR32-410.Tessik"), errors.empty() ? 1 : 0);
         EXPECT_EQ(received.errors, errors);
+        EXPECT_EQ(user.notices.size(), errors.empty() ? 1U : 0U);
+        if (errors.empty()) {
+            EXPECT_THAT(received.messages,
+                        testing::Contains(Format("Execute a file in RAM: Start program in RAM at Address 0x%X with SP "
+                                                 "set to value 0x%X",
+                                                 start, stack)));
+        }
     }
-    EXPECT_THAT(user.notices, testing::IsEmpty());
 }
 
 TEST_F(Failure, UnloadingThePluginClosesTheProbe) {

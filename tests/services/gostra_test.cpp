@@ -88,5 +88,15 @@ TEST_F(Gostra, ASizedReadNeverOverrunsItsBuffer) {
     EXPECT_EQ(Result(CGetKeyValueN("A.CNF", "A", "B", out.data(), 5)), "1234");
 }
 
+TEST_F(Gostra, ANullPointerIsRefusedWithAnError) {
+    folder.Write("A.CNF", "A {\nB = 1\nC {\n}\n}");
+    EXPECT_FALSE(CGetKeyValue("A.CNF", "A", "B", nullptr));
+    EXPECT_STREQ(CGetLastError(), "A.CNF: no room was given for the value of A.B");
+    EXPECT_FALSE(CGetList("A.CNF", "A", nullptr) || CGetSectionN("A.CNF", "A", nullptr, 10));
+    EXPECT_STREQ(CGetLastError(), "A.CNF: no room was given for section A");
+    EXPECT_FALSE(CGetKeyValue("A.CNF", nullptr, "B", out.data()) || CGetKeyValue(nullptr, "A", "B", out.data()));
+    EXPECT_EQ(Value("A", "B"), "1");
+}
+
 }  // namespace
 }  // namespace kelmora::test

@@ -39,6 +39,15 @@ TEST(Lumic, TextsReachTheirReceiverAndTheOpenLog) {
     EXPECT_THAT(received.progress, ElementsAre(50));
 }
 
+TEST(Lumic, ATextThatIsNullIsRefusedWithAnError) {
+    const MessageRecorder received;
+    EXPECT_FALSE(LDisplayError(nullptr) || LDisplayWarning(nullptr) || LDisplayMessage(nullptr));
+    EXPECT_FALSE(LOpenLog(nullptr));
+    EXPECT_THAT(received.errors,
+                ElementsAre("Error without a text", "Warning without a text", "Message without a text"));
+    EXPECT_TRUE(received.warnings.empty() && received.messages.empty());
+}
+
 TEST(Lumic, WithoutAReceiverErrorsAndWarningsGoToStandardError) {
     testing::internal::CaptureStderr();
     LDisplayError("bad");

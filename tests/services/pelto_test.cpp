@@ -1,5 +1,7 @@
 #include <gmock/gmock.h>
 
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <numeric>
 
@@ -95,6 +97,8 @@ TEST_F(Pelto, ADamagedFileFailsWithItsLineAndChangesNothing) {
         {hex + srec, "line 2: not an Intel HEX record"},
         {hex + "\n:0100000002FD\n:00000001FF", "line 3: address 0x0 has another value on line 1"},
         {":0400000001020304F2\n:0100010002FC\n:0100030005F7\n:00000001FF", "line 3: address 0x3"},
+        {":020000000102FB\n:020002000304F5\n:020004000506EF\n:010005000FEB\n:00000001FF",
+         "line 4: address 0x5 has another value on line 3"},
         {hex, "line 1: the file is truncated"},
         {":00000001FF\n" + hex, "line 2: a record follows the end record"},
         {srec + "S104001101EA\nS9030000FC", "line 2: bad checksum"},
@@ -111,6 +115,27 @@ TEST_F(Pelto, ADamagedFileFailsWithItsLineAndChangesNothing) {
         EXPECT_EQ(Load(text), 0);
         EXPECT_THAT(received.errors, ElementsAre(HasSubstr(std::string("in.txt, ") + reason)));
         EXPECT_THAT(Changed(), IsEmpty());
+    }
+}
+
+TEST_F(Pelto, EveryCharacterOfALongRecordIsCheckedAsADigit) {
+    // Sixteen bytes, in both cases.
+    const std::string good = ":100000000123456789abcdefFEDCBA9876543210F8\n:00000001FF";
+    ASSERT_EQ(Load(good), 1);
+    EXPECT_EQ(Changed().at(0), 0x01);
+    EXPECT_EQ(Changed().at(5), 0xAB);
+    EXPECT_EQ(Changed().at(15), 0x10);
+
+    // The neighbours of each range of digits, a blank and bytes above 0x7F, at either end and in the middle.
+    for (const char bad : std::string_view("/:@G`g \x80\xB0\xFF", 10)) {
+        for (const size_t at : {size_t{9}, size_t{22}, size_t{40}}) {
+            std::string text = good;
+            text[at] = bad;
+            SCOPED_TRACE(Format("0x%02X at %zu", static_cast<uint8_t>(bad), at));
+            EXPECT_EQ(Load(text), 0);
+            EXPECT_THAT(received.errors, ElementsAre(HasSubstr("line 1: bad hexadecimal digit")));
+            EXPECT_THAT(Changed(), IsEmpty());
+        }
     }
 }
 
@@ -138,6 +163,36 @@ TEST_F(Pelto, ProtectedAddressesKeepTheirBytes) {
     FSetProtectedAddress(0, nullptr, PELTO_FORGET_ALL);
     EXPECT_EQ(Load(kFile), 1);
     EXPECT_EQ(Changed().size(), 4u);
+}
+
+TEST_F(Pelto, ANullPointerIsRefusedWithAnError) {
+    const std::string file = folder.Write("in.hex", ":0100040007F4\n:00000001FF");
+    const AddressRange range{0, 15};
+    const std::pair<std::function<int()>, std::string> cases[] = {
+        {[&] { return FLoadFile(file.c_str(), nullptr); }, "FLoadFile was called without an image"},
+        {[&] { return FSpecificLoad(file.c_str(), nullptr, 6); }, "FSpecificLoad was called without an image"},
+        {[&] { return FSaveFile(PathOf("out.hex").c_str(), image.data(), nullptr, 1); },
+         "FSaveFile was called without its address ranges"},
+        {[&] { return FSaveFile(PathOf("out.hex").c_str(), nullptr, &range, 1); },
+         "FSaveFile was called without an image"},
+        {[&] { return FSpecificSave(PathOf("out.osd").c_str(), image.data(), nullptr, 2, 6); },
+         "FSpecificSave was called without its address ranges"},
+        {[&] { return FSetProtectedAddress(2, nullptr, PELTO_PROTECT); },
+         "FSetProtectedAddress was called without its addresses"},
+        {[] { return FLoadFile(nullptr, nullptr); }, "FLoadFile was called without an image"},
+    };
+    for (const auto& [call, error] : cases) {
+        SCOPED_TRACE(error);
+        received.Clear();
+        EXPECT_EQ(call(), 0);
+        EXPECT_THAT(received.errors, ElementsAre(error));
+    }
+    EXPECT_FALSE(std::filesystem::exists(folder / "out.hex") || std::filesystem::exists(folder / "out.osd"));
+
+    // Nothing is left half done: the library goes on as before.
+    EXPECT_EQ(FSaveFile(PathOf("none.hex").c_str(), image.data(), nullptr, 0), 1);
+    EXPECT_EQ(Load(":0100040007F4\n:00000001FF"), 1);
+    EXPECT_EQ(Changed(), (Changes{{4, 7}}));
 }
 
 TEST_F(Pelto, EveryFormatRoundTrips) {
