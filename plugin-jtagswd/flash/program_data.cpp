@@ -92,8 +92,13 @@ private:
     bool WriteOptionWord(uint32_t address, uint32_t word) {
         constexpr uint32_t kEraseFirst = Bit(8);
         if (!bank_.WriteControl(kEraseFirst)) return false;
-        // Over JTAG the write stalls the bus and reports a fault though it works; the end-of-operation bit decides.
-        if (!access_.Write(address, word, kWriteFailed) && !target_.tool.IsJtag()) return false;
+        // Over JTAG the write stalls the bus and reports a fault though it works; the end-of-operation bit decides,
+        // and says in the log what went wrong.
+        if (target_.tool.IsJtag()) {
+            access_.WriteRegardless(address, word);
+        } else if (!access_.Write(address, word, kWriteFailed)) {
+            return false;
+        }
         // A protected chip may not answer while it erases itself.
         if (!bank_.Await(3s)) return WasReadProtected() && bank_.ClearEnd();
         return bank_.RequireFinished(kTimedOut) && bank_.AcknowledgeEnd("Error programming options: bit EOP not set.");
