@@ -50,14 +50,15 @@ struct Chip {
     uint32_t id = 0;  ///< DEV_ID.
     FamilyGroup group = FamilyGroup::None;
     Loader loader = Loader::NoLoader;
-    uint32_t ramSize = 0;
-    uint32_t flashSize = 0;
-    uint32_t pageSize = 0;   ///< For the loader.
     uint32_t eraseUnit = 0;  ///< For erasing by page from the host.
     Organisation organisation = Organisation::Pages;
     unsigned protectionBits = 32;  ///< Of write protection. With an OPTR: the areas, each with a register.
     uint32_t registerBase = 0;     ///< For the loader; 0 when it knows the address itself.
     Quirks quirks;
+    // From the device table, which the device file is made from too.
+    uint32_t ramSize = 0;
+    uint32_t flashSize = 0;
+    uint32_t pageSize = 0;  ///< For the loader; with sectors, the first one.
 };
 
 /// Null for an identifier that we do not know.
