@@ -160,6 +160,8 @@ constexpr Family kDualBankCcr{
                    .iwdg2Software = Bit(5),
                    .wwdgSoftware = 0,
                    .pcropMode = 0},
+    .bankAreas = {.pcrop = 0x52002028, .secure = 0x52002030, .writeProtection = 0x52002038, .bankStride = 0x100},
+    .optionStatus = 0x5200201C,
 };
 
 // In the order of FamilyGroup.

@@ -79,6 +79,15 @@ struct PackageRegisters {
     uint32_t features;
 };
 
+/// Where a family with a register set for each bank keeps the first bank's protected areas. Each register holds a
+/// start and an end; the second bank's lies `bankStride` further on.
+struct BankAreas {
+    uint32_t pcrop;
+    uint32_t secure;
+    uint32_t writeProtection;
+    uint32_t bankStride;
+};
+
 /// The least units of programming in each kind of memory, in bytes.
 struct Alignments {
     uint32_t flash;
@@ -122,6 +131,8 @@ struct Family {
                           .pcropMode = 0};
     unsigned optionControlWords = 0;  ///< Besides a third one for Pcrop::SectorRegister.
     PackageRegisters package{};
+    BankAreas bankAreas{};
+    uint32_t optionStatus = 0;       ///< Where the options have a status register of their own.
     bool showsLastReload = false;    ///< The option registers show the options of the last reload, not the new ones.
     bool pcropHidesOptions = false;  ///< While Pcrop is on, the options are read from the registers.
     bool eightWritesToUnprotect = false;   ///< Seven writes of the protection word, a reset, and one more.

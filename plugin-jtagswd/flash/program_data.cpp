@@ -146,9 +146,8 @@ private:
     }
 
     bool WriteCcr() {
-        constexpr uint32_t kOptionStatus = 0x5200201C;
         constexpr uint32_t kOptionStart = Bit(1);
-        FlashBank options(access_, chip_, {.status = kOptionStatus});
+        FlashBank options(access_, chip_, {.status = family_.optionStatus});
         return options.RequireIdle()
             && access_.Write(family_.firstClearFlags, UINT32_MAX, "Error writing Flash CCR1 reg.")
             && access_.Write(family_.secondBank.clearFlags, UINT32_MAX, "Error writing Flash CCR2 reg.")

@@ -157,16 +157,18 @@ private:
             return spansAnything(area);
         };
         const auto protectsSector = [](uint32_t bits) { return ByteOf(bits, 0) != 0xFF; };
-        return InEitherBank(0x52002028, "FlhStrtEndPCRop", isPcrop, state_.pcropActive)
-            && InEitherBank(0x52002030, "FlhStrtEndSecur", spansAnything, state_.secureAreaActive)
-            && InEitherBank(0x52002038, "Wrp", protectsSector, state_.writeProtected);
+        const BankAreas& areas = family_.bankAreas;
+        return InEitherBank(areas.pcrop, "FlhStrtEndPCRop", isPcrop, state_.pcropActive)
+            && InEitherBank(areas.secure, "FlhStrtEndSecur", spansAnything, state_.secureAreaActive)
+            && InEitherBank(areas.writeProtection, "Wrp", protectsSector, state_.writeProtected);
     }
 
     template <typename Test>
     bool InEitherBank(uint32_t firstBankAddress, const char* name, Test test, bool& active) {
         for (uint32_t bank = 0; bank < 2 && !active; ++bank) {
             uint32_t value = 0;
-            if (!Read(firstBankAddress + 0x100 * bank, value, Format("%s%u", name, bank + 1))) return false;
+            if (!Read(firstBankAddress + family_.bankAreas.bankStride * bank, value, Format("%s%u", name, bank + 1)))
+                return false;
             active = test(value);
         }
         return true;
