@@ -3,10 +3,15 @@
 set(flash_start 0x08000000)
 set(most_map_lines 512)
 
-macro(begin_device id)
+# Puts the words of a row of table.cmake in the variables row_<word>.
+macro(parse_row id)
     cmake_parse_arguments(row "LEVEL2;ERASE_ALL;PCROP;PCROP_B;WIDE_PCROP;MAILBOX"
                           "RAM;FLASH;PAGE;SECTORS;BANKS;DATA;GUARDS;ID_AT;REGISTERS;CUSTOM;SKIP" "" ${ARGN})
     set(row_ID ${id})
+endmacro()
+
+macro(begin_device id)
+    parse_row(${id} ${ARGN})
     default(row_BANKS 1)
     default(row_ID_AT 0xE0042000)
     default(row_SKIP 0)

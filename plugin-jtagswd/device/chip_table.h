@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 
 namespace kelmora::jtagswd {
@@ -17,7 +18,7 @@ enum class FamilyGroup {
     PecrHalf256,
     PecrPcrop,  ///< PecrHalf256 with code read-out protection.
     Optr,
-    DualBankCcr,
+    DualBankCcr,  ///< The last; family_table.cpp has a row for each.
 };
 
 enum class Loader { NoLoader, Pelvar, Tosmic, Wendril, Orvane, Kastrel };
@@ -25,38 +26,39 @@ enum class Loader { NoLoader, Pelvar, Tosmic, Wendril, Orvane, Kastrel };
 /// How the flash is divided for erasing; see sector_map.h.
 enum class Organisation { Pages, Sectors, LargeSectors, TwoBanks, LongSingleBank, OneOrTwoBanks };
 
+/// How a chip keeps code that may be executed but not read.
+enum class Pcrop {
+    NoPcrop,
+    ModeBit,         ///< The family's mode bit makes the write-protected sectors execute-only.
+    SectorRegister,  ///< A register of its own names the sectors.
+};
+
+/// Which registers a chip with an OPTR has beside it; see option_registers.h.
+enum class OptrBlock { NoOptr, OneBank, BankPair, SecondPcrop, Wide, Mailbox };
+
+/// What a chip does differently from the rest of its family.
+struct Quirks {
+    Pcrop pcrop = Pcrop::NoPcrop;
+    OptrBlock optr = OptrBlock::NoOptr;
+    bool ramParity = false;  ///< Its RAM is wrong until it has been written once.
+    /// Bits of the first and the last byte of an option control word that always read as ones.
+    std::array<uint8_t, 2> optionOnes{};
+    bool narrowOptionTop = false;  ///< Only the low four bits of that last byte can be written.
+};
+
 struct Chip {
     uint32_t id = 0;  ///< DEV_ID.
     FamilyGroup group = FamilyGroup::None;
     Loader loader = Loader::NoLoader;
-    uint32_t ramSize = 0;
-    uint32_t flashSize = 0;
-    uint32_t pageSize = 0;   ///< For the loader.
     uint32_t eraseUnit = 0;  ///< For erasing by page from the host.
     Organisation organisation = Organisation::Pages;
     unsigned protectionBits = 32;  ///< Of write protection. With an OPTR: the areas, each with a register.
     uint32_t registerBase = 0;     ///< For the loader; 0 when it knows the address itself.
-
-    template <typename... Ids>
-    [[nodiscard]] constexpr bool Is(Ids... ids) const {
-        return ((id == static_cast<uint32_t>(ids)) || ...);
-    }
-    template <typename... Groups>
-    [[nodiscard]] constexpr bool In(Groups... groups) const {
-        return ((group == groups) || ...);
-    }
-
-    [[nodiscard]] constexpr bool HasObr() const {
-        return In(FamilyGroup::Obr, FamilyGroup::ObrReload, FamilyGroup::ObrAltRoutine, FamilyGroup::ObrClocked);
-    }
-    [[nodiscard]] constexpr bool HasOptcr() const { return In(FamilyGroup::Optcr, FamilyGroup::OptcrExt); }
-    [[nodiscard]] constexpr bool HasOptr() const { return In(FamilyGroup::Optr); }
-    [[nodiscard]] constexpr bool HasCcr() const { return In(FamilyGroup::DualBankCcr); }
-    [[nodiscard]] constexpr bool HasPecr() const { return HasPecrWithPcrop() || In(FamilyGroup::PecrHalf256); }
-    [[nodiscard]] constexpr bool HasPecrWithPcrop() const {
-        return In(FamilyGroup::PecrHalf128, FamilyGroup::PecrPcrop);
-    }
-    [[nodiscard]] constexpr bool HasWindowWatchdog() const { return In(FamilyGroup::Optr, FamilyGroup::OptcrExt); }
+    Quirks quirks;
+    // From the device table, which the device file is made from too.
+    uint32_t ramSize = 0;
+    uint32_t flashSize = 0;
+    uint32_t pageSize = 0;  ///< For the loader; with sectors, the first one.
 };
 
 /// Null for an identifier that we do not know.

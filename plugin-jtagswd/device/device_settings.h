@@ -33,7 +33,7 @@ enum class ProtectedDeviceRule : uint32_t { All = 0, Eeproms = 1, AllButOptions 
 /// What the configuration files say about the selected device.
 struct DeviceSettings {
     /// The row of the device's identifier. One without a row has no family and no loader.
-    Chip chip{.flashSize = 2048_KiB, .eraseUnit = 1_KiB};
+    Chip chip{.eraseUnit = 1_KiB, .flashSize = 2048_KiB};
     uint32_t flashSizeKb = 0;
     uint32_t deviceIdAddress = 0xE0042000;
     FlashRegisters registers;

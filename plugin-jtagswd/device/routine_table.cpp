@@ -1,5 +1,7 @@
 #include "plugin-jtagswd/device/routine_table.h"
 
+#include "plugin-jtagswd/device/family_table.h"
+
 namespace kelmora::jtagswd {
 namespace {
 
@@ -36,9 +38,9 @@ const RoutineFile& LoaderOf(const Chip& chip) {
 }
 
 const OptionRoutine& OptionRoutineOf(const Chip& chip) {
-    switch (chip.group) {
-        case FamilyGroup::ObrClocked: return kClockedOptionRoutine;
-        case FamilyGroup::ObrAltRoutine: return kAlternativeOptionRoutine;
+    switch (FamilyOf(chip).optionRoutine) {
+        case OptionRoutineKind::Clocked: return kClockedOptionRoutine;
+        case OptionRoutineKind::Alternative: return kAlternativeOptionRoutine;
         default: return kDefaultOptionRoutine;
     }
 }

@@ -96,10 +96,15 @@ Verdict JudgeOptr(const ProtectionState& state, const OptionChunk& chunk) {
 
 Verdict JudgeOptions(const Target& target, const OptionChunk& chunk) {
     const Chip& chip = target.device.chip;
-    if (chip.Is(0x452)) return JudgePcropSectors(target.protection, chunk);
-    if (chip.In(FamilyGroup::Optcr)) return JudgeOptcr(target.protection, chunk);
-    if (chip.HasPecrWithPcrop()) return JudgePecr(target, chunk);
-    return chip.HasOptr() ? JudgeOptr(target.protection, chunk) : Verdict::Program;
+    const Pcrop pcrop = chip.quirks.pcrop;
+    switch (FamilyOf(chip).options) {
+        case OptionScheme::Optcr:
+            return pcrop == Pcrop::SectorRegister ? JudgePcropSectors(target.protection, chunk)
+                                                  : JudgeOptcr(target.protection, chunk);
+        case OptionScheme::PecrWords: return pcrop == Pcrop::ModeBit ? JudgePecr(target, chunk) : Verdict::Program;
+        case OptionScheme::Optr: return JudgeOptr(target.protection, chunk);
+        default: return Verdict::Program;
+    }
 }
 
 }  // namespace kelmora::jtagswd

@@ -16,17 +16,15 @@ Cells TwoBankCells() {
 }
 
 Cells OptcrCells(const Chip& chip) {
-    const bool twin = chip.Is(0x411, 0x413);
-    const uint8_t lowOnes = twin ? 0x13 : 0x03;
-    const uint8_t highOnes = twin ? 0xF0 : chip.Is(0x463) ? 0 : 0x30;
+    const auto [lowOnes, highOnes] = chip.quirks.optionOnes;
     return {{0x1FFFC000, 0, lowOnes}, {0x1FFFC001, 1, 0}, {0x1FFFC008, 2, 0}, {0x1FFFC009, 3, highOnes}};
 }
 
 Cells OptcrExtCells(const Chip& chip) {
-    const uint8_t highOnes = chip.Is(0x449, 0x452) ? 0x3F : 0;
-    return {{0x1FFF0000, 0, 0x03}, {0x1FFF0001, 1, 0},    {0x1FFF0008, 2, 0}, {0x1FFF0009, 3, highOnes},
-            {0x1FFF0010, 4, 0},    {0x1FFF0011, 5, 0},    {0x1FFF0018, 6, 0}, {0x1FFF0019, 7, 0},
-            {0x1FFF0020, 8, 0},    {0x1FFF0028, 11, 0x7F}};
+    const auto [lowOnes, highOnes] = chip.quirks.optionOnes;
+    return {{0x1FFF0000, 0, lowOnes}, {0x1FFF0001, 1, 0},    {0x1FFF0008, 2, 0}, {0x1FFF0009, 3, highOnes},
+            {0x1FFF0010, 4, 0},       {0x1FFF0011, 5, 0},    {0x1FFF0018, 6, 0}, {0x1FFF0019, 7, 0},
+            {0x1FFF0020, 8, 0},       {0x1FFF0028, 11, 0x7F}};
 }
 
 Cells PecrCells() {
@@ -49,7 +47,7 @@ std::optional<OptionView> OptionView::ForReading(const Target& target) {
         if (device.optionByteCount > 4) registers.push_back(kTwoBankOptcr + 4);
         return OptionView(std::move(registers), TwoBankCells());
     }
-    if (device.chip.In(FamilyGroup::PecrPcrop) && target.protection.pcropActive) {
+    if (FamilyOf(device.chip).pcropHidesOptions && target.protection.pcropActive) {
         std::vector<uint32_t> registers{device.registers.options, device.registers.writeProtection[0]};
         if (device.chip.protectionBits > 32) registers.push_back(device.registers.writeProtection[1]);
         return OptionView(std::move(registers), PecrCells());
@@ -59,17 +57,18 @@ std::optional<OptionView> OptionView::ForReading(const Target& target) {
 
 std::optional<OptionView> OptionView::ForVerifying(const Target& target) {
     const Chip& chip = target.device.chip;
+    const Family& family = FamilyOf(chip);
     const FlashRegisters& flash = target.device.registers;
     if (auto view = ForReading(target)) {
-        view->reloadFirst_ = chip.HasPecr();  // Its registers show the options of the last reload.
+        view->reloadFirst_ = family.showsLastReload;
         return view;
     }
 
     // Read protection closes the option memory of these chips at once.
-    if (!chip.HasOptcr() || !target.requests.readProtection) return std::nullopt;
-    if (chip.In(FamilyGroup::Optcr)) return OptionView({flash.options}, OptcrCells(chip));
+    if (family.optionControlWords == 0 || !target.requests.readProtection) return std::nullopt;
+    if (family.optionControlWords == 1) return OptionView({flash.options}, OptcrCells(chip));
     std::vector<uint32_t> registers{flash.options, flash.optionControl2};
-    if (chip.Is(0x452)) registers.push_back(flash.optionControl3);
+    if (chip.quirks.pcrop == Pcrop::SectorRegister) registers.push_back(flash.optionControl3);
     return OptionView(std::move(registers), OptcrExtCells(chip));
 }
 

@@ -33,22 +33,24 @@ struct Alignment {
     const char* text;
 };
 
-Alignment AlignmentOf(const Chip& chip, uint8_t memType) {
-    constexpr Alignment kWord{4, "Programming by word (4 bytes) and Start address must be aligned with word too."};
-    constexpr Alignment kDoubleWord{
-        8, "Programming by double word (8 bytes) and Start address must be aligned with double word too."};
-    constexpr Alignment kFlashWord{32, "Programming by 32 bytes and Start address must be aligned with 32 bytes too."};
-    constexpr Alignment kSmallPage{128,
-                                   "Programming by 128 bytes (2 x Half Page) and Start address must be aligned with "
-                                   "128 bytes (Page Erase size)."};
-    constexpr Alignment kLargePage{256,
-                                   "Programming by 256 bytes (2 x Half Page) and Start address must be aligned with "
-                                   "256 bytes (Page Erase size)."};
+constexpr Alignment kAlignments[] = {
+    {4, "Programming by word (4 bytes) and Start address must be aligned with word too."},
+    {8, "Programming by double word (8 bytes) and Start address must be aligned with double word too."},
+    {32, "Programming by 32 bytes and Start address must be aligned with 32 bytes too."},
+    {128,
+     "Programming by 128 bytes (2 x Half Page) and Start address must be aligned with 128 bytes (Page Erase "
+     "size)."},
+    {256,
+     "Programming by 256 bytes (2 x Half Page) and Start address must be aligned with 256 bytes (Page Erase "
+     "size)."},
+};
 
-    const bool small = chip.In(FamilyGroup::PecrHalf128);
-    if (memType == MEM_TYPE_EEP_PROG_MEM) return small ? kSmallPage : kLargePage;
-    if (memType == MEM_TYPE_EEPROM) return small ? kWord : kDoubleWord;
-    return chip.HasOptr() ? kDoubleWord : chip.HasCcr() ? kFlashWord : kWord;
+Alignment AlignmentOf(const Chip& chip, uint8_t memType) {
+    const Alignments& units = FamilyOf(chip).alignment;
+    const uint32_t unit = memType == MEM_TYPE_EEP_PROG_MEM ? units.eepromProgram
+        : memType == MEM_TYPE_EEPROM                       ? units.eeprom
+                                                           : units.flash;
+    return *std::ranges::find(kAlignments, unit, &Alignment::unit);
 }
 
 /// Collects bytes that follow each other into chunks for the loader.
@@ -140,13 +142,16 @@ private:
 
     [[nodiscard]] size_t GroupSize(uint32_t address) const {
         const DeviceSettings& device = target_.device;
-        if (device.chip.HasOptcr() || device.chip.HasOptr() || device.chip.HasCcr()) return device.optionByteCount;
-        return device.chip.HasPecrWithPcrop() && address == device.lockAddress ? 2 : 1;
+        switch (FamilyOf(device.chip).grouping) {
+            case OptionGrouping::Whole: return device.optionByteCount;
+            case OptionGrouping::PairAtLock: return address == device.lockAddress ? 2 : 1;
+            default: return 1;
+        }
     }
 
     bool Flush(uint32_t lastAddress) {
         // Naming the protection byte has the options reloaded afterwards.
-        const bool reload = target_.device.chip.HasOptr() && removesProtection_;
+        const bool reload = FamilyOf(target_.device.chip).reloadAfterUnprotecting && removesProtection_;
         const OptionChunk chunk{reload ? target_.device.lockAddress : lastAddress, chunk_, removesProtection_};
 
         const Verdict verdict = JudgeOptions(target_, chunk);

@@ -85,7 +85,7 @@ private:
             return ".\nThis memory area is only One Time Programming and last bytes are used for Write Protection";
         }
         // These chips program over old data without complaint.
-        if (memType_ != MEM_TYPE_FLASH || !target_.device.chip.HasOptcr()) return "";
+        if (memType_ != MEM_TYPE_FLASH || !FamilyOf(target_.device.chip).overwritesSilently) return "";
         return target_.protection.writeProtected
             ? ".\nCheck that the device is erased and Check Sector Write Protection Option bytes values"
             : ".\nCheck that the device is erased before programming";
@@ -100,15 +100,15 @@ bool RefuseLevel2(const char* reason) {
 
 bool MayVerify(Session& session) {
     const Target& target = session.target;
-    const Chip& chip = target.device.chip;
+    const Level2Verify rule = FamilyOf(target.device.chip).level2Verify;
     const ProtectionState& state = target.protection;
     const bool level2 = target.requests.chipProtection;
 
-    if (level2 && (chip.HasOptcr() || chip.In(FamilyGroup::PecrHalf128))) {
+    if (level2 && rule == Level2Verify::Never) {
         return RefuseLevel2("Can't verify the CHIP PROTECTION option programming.");
     }
     if (!session.InitDevice()) return false;
-    if (level2 && chip.In(FamilyGroup::PecrPcrop) && (state.readProtected || state.pcropActive)) {
+    if (level2 && rule == Level2Verify::WhileOpen && (state.readProtected || state.pcropActive)) {
         return RefuseLevel2("Device has RDP level1 or PcRop enabled: Can't verify the CHIP PROTECTION.");
     }
     return session.romDeviceMode || !state.readProtected || target.requests.readProtection || RefuseProtectedDevice();

@@ -22,7 +22,7 @@ bool RequireFile(const RoutineFile& file) {
 bool RequireRoutines(const Chip& chip) {
     if (chip.loader == Loader::NoLoader) return true;
     const bool loaderFound = RequireFile(LoaderOf(chip));
-    const bool blankCheckFound = chip.HasPecr() || RequireFile(kBlankCheckFile);
+    const bool blankCheckFound = !FamilyOf(chip).blankCheckRoutine || RequireFile(kBlankCheckFile);
     return loaderFound && blankCheckFound;
 }
 
@@ -109,7 +109,7 @@ bool Session::CheckDeviceId() {
 
     uint32_t word = 0;
     bool read = target.ReadWord(device.deviceIdAddress, word);
-    uint32_t id = DeviceIdIn(word, device.chip.In(FamilyGroup::ObrClocked));
+    uint32_t id = DeviceIdIn(word, FamilyOf(device.chip).idInHighBits);
     if (id == 0x411) {
         read = target.ReadWord(cortex::kCpuid, word);
         id = TellTwinsApart(word);
@@ -130,7 +130,7 @@ bool Session::AllowsAccessTo(uint8_t memType) const {
 }
 
 void Session::WarnOfUnknownVoltage(const char* activity) const {
-    if (!target.device.chip.HasOptcr() || target.VoltageMeasured()) return;
+    if (!FamilyOf(target.device.chip).voltageDecides || target.VoltageMeasured()) return;
     ReportWarning("*** WARNING: %s is guaranteed if VDD of device is between 2.7V and 3.6V", activity);
     ReportWarning("             If VDD is lower than 2.7V, use a Dravik V2 dongle hardware ***");
 }

@@ -37,17 +37,18 @@ uint32_t StartWord(Target& target, const EraseCommand& command) {
 }
 
 EraseCommand SectorCommand(const Chip& chip, const BankLayout& banks, uint32_t index) {
-    if (chip.HasCcr()) {
-        return {ccr::kEraseSector | ccr::kWidest | index % ccr::kSectorsInBank << ccr::kSectorNumberAt, ccr::kStart};
+    switch (FamilyOf(chip).erase) {
+        case EraseScheme::Banked:
+            return {ccr::kEraseSector | ccr::kWidest | index % ccr::kSectorsInBank << ccr::kSectorNumberAt,
+                    ccr::kStart};
+        case EraseScheme::Numbered:
+            return {kEraseOne | SectorNumber(chip, banks, index) << kSectorNumberAt, kStartSector};
+        default: return {kEraseOne, kStartPage | kStartSector};
     }
-    if (chip.HasOptcr() || chip.HasOptr()) {
-        return {kEraseOne | SectorNumber(chip, banks, index) << kSectorNumberAt, kStartSector};
-    }
-    return {kEraseOne, kStartPage | kStartSector};
 }
 
 bool IsInSecondBank(const DeviceSettings& device, uint32_t index) {
-    if (device.chip.HasCcr()) return index >= ccr::kSectorsInBank;
+    if (FamilyOf(device.chip).erase == EraseScheme::Banked) return index >= ccr::kSectorsInBank;
     return device.registers.secondBankKey != 0 && index >= kSecondBankPage;
 }
 
@@ -62,32 +63,36 @@ bool Conclude(FlashBank& bank, const char* kind, bool signalsEnd) {
 bool EraseSector(Target& target, uint32_t index) {
     const DeviceSettings& device = target.device;
     const Chip& chip = device.chip;
+    const Family& family = FamilyOf(chip);
+    const bool addressed = family.erase == EraseScheme::AddressedPages;
     const EraseCommand command = SectorCommand(chip, target.protection.banks, index);
     FlashBank bank(target.Registers(), chip,
-                   IsInSecondBank(device, index) ? SecondBankOf(chip) : FlashBank::FirstOf(device));
+                   IsInSecondBank(device, index) ? family.secondBank : FlashBank::FirstOf(device));
 
     return target.Unlock() && bank.RequireIdle() && bank.ClearFlags("CCR") && bank.WriteControl(command.choice)
-        && (!chip.HasObr() || bank.WriteAddress(KELMORA_FLASH_START + index * chip.eraseUnit))
+        && (!addressed || bank.WriteAddress(KELMORA_FLASH_START + index * chip.eraseUnit))
         && bank.WriteControl(StartWord(target, command)) && bank.Await(10s) && bank.RequireWritable()
-        && Conclude(bank, "Sector", chip.HasObr());
+        && Conclude(bank, "Sector", addressed);
 }
 
 bool MassErase(Target& target) {
     const Chip& chip = target.device.chip;
-    const EraseCommand command = chip.HasCcr() ? EraseCommand{ccr::kEraseBank | ccr::kWidest, ccr::kStart}
-                                               : EraseCommand{kEraseAll, kStartPage | kStartSector};
+    const Family& family = FamilyOf(chip);
+    const bool banked = family.erase == EraseScheme::Banked;
+    const EraseCommand command = banked ? EraseCommand{ccr::kEraseBank | ccr::kWidest, ccr::kStart}
+                                        : EraseCommand{kEraseAll, kStartPage | kStartSector};
     const auto erase = [&](FlashBank& bank, const char* clearRegister, platform::Duration timeout) {
         return bank.RequireIdle() && bank.ClearFlags(clearRegister) && bank.WriteControl(command.choice)
             && bank.WriteControl(StartWord(target, command)) && bank.Await(timeout);
     };
 
     FlashBank first(target.Registers(), chip, FlashBank::FirstOf(target.device));
-    FlashBank second(target.Registers(), chip, SecondBankOf(chip), "2");
+    FlashBank second(target.Registers(), chip, family.secondBank, "2");
     // Write protection in the second bank is left to the blank check that follows every erase.
     return target.Unlock() && erase(first, "CCR1", 40s) && first.RequireWritable()
-        && Conclude(first, "Mass", chip.HasObr())
+        && Conclude(first, "Mass", family.erase == EraseScheme::AddressedPages)
         && (target.device.registers.secondBankKey == 0
-            || (erase(second, "CCR2", 30s) && Conclude(second, "Mass", !chip.HasCcr())));
+            || (erase(second, "CCR2", 30s) && Conclude(second, "Mass", !banked)));
 }
 
 }  // namespace kelmora::jtagswd

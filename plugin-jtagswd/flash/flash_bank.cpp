@@ -6,7 +6,7 @@ namespace kelmora::jtagswd {
 
 BankRegisters FlashBank::FirstOf(const DeviceSettings& device) {
     const FlashRegisters& registers = device.registers;
-    return {registers.status, registers.control, registers.address, device.chip.HasCcr() ? kFirstBankClearFlags : 0};
+    return {registers.status, registers.control, registers.address, FamilyOf(device.chip).firstClearFlags};
 }
 
 bool FlashBank::ReadStatus() {

@@ -4,7 +4,7 @@
 
 #include "platform/clock.h"
 #include "plugin-jtagswd/device/device_settings.h"
-#include "plugin-jtagswd/device/family_registers.h"
+#include "plugin-jtagswd/device/family_table.h"
 #include "plugin-jtagswd/flash/register_access.h"
 
 namespace kelmora::jtagswd {
@@ -14,7 +14,7 @@ class FlashBank {
 public:
     /// `suffix` tells this bank's registers from the first one's in the log.
     FlashBank(RegisterAccess target, const Chip& chip, const BankRegisters& registers, const char* suffix = "")
-        : target_(target), bits_(StatusBitsOf(chip)), registers_(registers), suffix_(suffix) {}
+        : target_(target), bits_(FamilyOf(chip).status), registers_(registers), suffix_(suffix) {}
 
     static BankRegisters FirstOf(const DeviceSettings& device);
 

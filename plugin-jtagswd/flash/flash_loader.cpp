@@ -6,7 +6,7 @@
 
 #include "common/chip_keys.h"
 #include "platform/files.h"
-#include "plugin-jtagswd/device/family_registers.h"
+#include "plugin-jtagswd/device/family_table.h"
 #include "plugin-jtagswd/device/sector_map.h"
 #include "plugin-jtagswd/probe/cortex_m.h"
 #include "plugin-jtagswd/probe/poll.h"
@@ -36,11 +36,6 @@ constexpr uint32_t BufferOf(const RoutineLayout& loader) {
     return Field(loader, sizeof(LoaderParameters));
 }
 
-uint32_t ParallelismOf(const Chip& chip) {
-    if (chip.HasCcr()) return KELMORA_WIDE_PARALLELISM;
-    return chip.HasOptcr() ? 32 : chip.HasOptr() ? 64 : 0;
-}
-
 std::array<uint8_t, sizeof(ChunkBlock)> Encode(const ChunkBlock& block) {
     std::array<uint8_t, sizeof(ChunkBlock)> bytes{};
     auto next = bytes.begin();
@@ -67,7 +62,7 @@ ProbeResultCode cFlashLoader::IdentifyDevice() {
     const Chip* chip = FindChip(id);
     if (!chip) return UnknownTarget;
     chip_ = *chip;
-    parallelism_ = ParallelismOf(chip_);
+    parallelism_ = FamilyOf(chip_).parallelism;
     return Ok;
 }
 
@@ -205,8 +200,9 @@ ProbeResultCode cFlashLoader::RunToDone(const RoutineLayout& layout, platform::D
 }
 
 ProbeResultCode cFlashLoader::RefreshIndependentWatchdogs() {
-    if (chip_.In(FamilyGroup::ObrClocked)) return Ok;
-    const Watchdogs watchdogs = WatchdogsOf(chip_);
+    const Family& family = FamilyOf(chip_);
+    if (family.leavesWatchdogs) return Ok;
+    const Watchdogs& watchdogs = family.watchdogs;
     for (const uint32_t key : {watchdogs.independent, watchdogs.secondIndependent}) {
         if (key != 0) RETURN_ON_FAILURE(link_.WriteWord(key, KELMORA_WATCHDOG_RELOAD_KEY));
     }
@@ -214,7 +210,7 @@ ProbeResultCode cFlashLoader::RefreshIndependentWatchdogs() {
 }
 
 ProbeResultCode cFlashLoader::RefreshWindowWatchdog() {
-    const uint32_t control = WatchdogsOf(chip_).window;
+    const uint32_t control = FamilyOf(chip_).watchdogs.window;
     return control != 0 ? link_.WriteWord(control, Watchdogs::kLongestWindowCount) : Ok;
 }
 

@@ -1,7 +1,7 @@
 #include "plugin-jtagswd/flash/flash_unlock.h"
 
 #include "common/chip_keys.h"
-#include "plugin-jtagswd/device/family_registers.h"
+#include "plugin-jtagswd/device/family_table.h"
 
 namespace kelmora::jtagswd {
 namespace {
@@ -18,13 +18,11 @@ constexpr char kCheckFailed[] = "Failed checking keys";
 class Unlocker {
 public:
     Unlocker(RegisterAccess target, const DeviceSettings& device)
-        : target_(target), device_(device), registers_(device.registers) {}
+        : target_(target), device_(device), family_(FamilyOf(device.chip)), registers_(device.registers) {}
 
     bool Run() {
-        constexpr uint32_t kLongestProgrammingDelay = 0x30;
-        return (!device_.chip.In(FamilyGroup::ObrClocked) || StartClock())
-            && target_.WriteIfPresent(registers_.access, device_.chip.HasCcr() ? kLongestProgrammingDelay : 0,
-                                      "Error writing Flash ACR reg.")
+        return (!family_.clockedFlash || StartClock())
+            && target_.WriteIfPresent(registers_.access, family_.accessControl, "Error writing Flash ACR reg.")
             && ReadControl() && UnlockFirstBank() && (registers_.secondBankKey == 0 || UnlockSecondBank());
     }
 
@@ -80,7 +78,7 @@ private:
     }
 
     [[nodiscard]] bool UnlockSecondBank() const {
-        const uint32_t address = SecondBankOf(device_.chip).control;
+        const uint32_t address = family_.secondBank.control;
         uint32_t control = 0;
         if (!target_.Read(address, control, kCheckFailed)) return false;
         return !(control & LockBit())
@@ -114,10 +112,11 @@ private:
     }
 
     bool ReadControl() { return target_.Read(registers_.control, control_, kCheckFailed); }
-    [[nodiscard]] uint32_t LockBit() const { return device_.chip.HasCcr() ? Bit(0) : Bit(31); }
+    [[nodiscard]] uint32_t LockBit() const { return family_.controlLock; }
 
     RegisterAccess target_;
     const DeviceSettings& device_;
+    const Family& family_;
     const FlashRegisters& registers_;
     uint32_t control_ = 0;  ///< The control register as it was last read.
 };

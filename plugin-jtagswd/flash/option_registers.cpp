@@ -1,5 +1,10 @@
 #include "plugin-jtagswd/flash/option_registers.h"
 
+#include <algorithm>
+#include <utility>
+
+#include "plugin-jtagswd/probe/words.h"
+
 namespace kelmora::jtagswd {
 namespace {
 
@@ -57,29 +62,40 @@ constexpr OptionRegister kCcrSecondBank[] = {
 };
 // clang-format on
 
-template <size_t Count>
-void Add(std::vector<OptionRegister>& registers, bool present, const OptionRegister (&more)[Count]) {
-    if (!present) return;
-    for (const OptionRegister& row : more) registers.push_back(row);
-}
+constexpr uint32_t kFlashInterface = 0x40022000;
+constexpr uint32_t kSecondBank = Bit(21);
+constexpr bool BankLayout::*kNoSplit = &BankLayout::dualBank512K;
+
+// clang-format off
+constexpr std::pair<OptrBlock, OptrLayout> kOptrLayouts[] = {
+//   block                    base             PcRop B  offset  dual bank                 half                          quarter                     registers
+    {OptrBlock::OneBank,     {kFlashInterface, 0x44,    16,     0,                        kNoSplit,                     kNoSplit,                   {kOptr}}},
+    {OptrBlock::BankPair,    {kFlashInterface, 0x44,    16,     kSecondBank,              &BankLayout::dualBank512K,    &BankLayout::dualBank256K,  {kOptr, kOptrSecondBank}}},
+    {OptrBlock::SecondPcrop, {kFlashInterface, 0x34,    16,     0,                        kNoSplit,                     kNoSplit,                   {kOptr, kOptrSecondPcrop}}},
+    {OptrBlock::Wide,        {kFlashInterface, 0x44,    17,     kSecondBank | Bit(22),    &BankLayout::dualBankPages1M, &BankLayout::dualBank512K,  {kLargeOptr}}},
+    {OptrBlock::Mailbox,     {0x58004000,      0x34,    16,     0,                        kNoSplit,                     kNoSplit,                   {kOptr, kOptrSecondPcrop, kOptrMailbox}}},
+};
+// clang-format on
 
 }  // namespace
 
+const OptrLayout& OptrLayoutOf(const Chip& chip) {
+    const auto* row = std::ranges::find(kOptrLayouts, chip.quirks.optr, &std::pair<OptrBlock, OptrLayout>::first);
+    return row != std::end(kOptrLayouts) ? row->second : kOptrLayouts[0].second;
+}
+
 std::vector<OptionRegister> OptrRegisters(const Chip& chip) {
     std::vector<OptionRegister> registers;
-    Add(registers, chip.Is(0x470), kLargeOptr);
-    Add(registers, !chip.Is(0x470), kOptr);
-    Add(registers, chip.Is(0x415, 0x461), kOptrSecondBank);
-    Add(registers, chip.Is(0x460, 0x495), kOptrSecondPcrop);
-    Add(registers, chip.Is(0x495), kOptrMailbox);
+    for (const std::span<const OptionRegister> part : OptrLayoutOf(chip).registers) {
+        registers.insert(registers.end(), part.begin(), part.end());
+    }
     return registers;
 }
 
 std::vector<OptionRegister> CcrRegisters(size_t optionByteCount) {
-    std::vector<OptionRegister> registers;
-    Add(registers, true, kCcr);
-    Add(registers, optionByteCount > 26, kCcrSecondCore);
-    Add(registers, optionByteCount >= 22, kCcrSecondBank);
+    std::vector<OptionRegister> registers(std::begin(kCcr), std::end(kCcr));
+    if (optionByteCount > 26) registers.insert(registers.end(), std::begin(kCcrSecondCore), std::end(kCcrSecondCore));
+    if (optionByteCount >= 22) registers.insert(registers.end(), std::begin(kCcrSecondBank), std::end(kCcrSecondBank));
     return registers;
 }
 

@@ -20,6 +20,7 @@ public:
     OptionWriter(Target& target, uint32_t address, ConstByteSpan bytes, bool removesProtection)
         : target_(target),
           chip_(target.device.chip),
+          family_(FamilyOf(chip_)),
           flash_(target.device.registers),
           access_(target.Registers()),
           bank_(access_, chip_, FlashBank::FirstOf(target.device)),
@@ -28,18 +29,20 @@ public:
           removesProtection_(removesProtection) {}
 
     bool Run() {
-        if (chip_.HasOptcr()) return WriteOptcr();
-        if (chip_.HasCcr()) return WriteCcr();
-        if (chip_.HasObr()) return WriteObr() && TakeUpNewProtection();
-        if (chip_.HasPecr()) return WritePecr() && TakeUpNewProtection();
-        if (chip_.HasOptr()) return WriteOptr() && TakeUpNewProtection();
-        return RunOptionRoutine();
+        switch (family_.options) {
+            case OptionScheme::Optcr: return WriteOptcr();
+            case OptionScheme::Ccr: return WriteCcr();
+            case OptionScheme::ObrBlock: return WriteObr() && TakeUpNewProtection();
+            case OptionScheme::PecrWords: return WritePecr() && TakeUpNewProtection();
+            case OptionScheme::Optr: return WriteOptr() && TakeUpNewProtection();
+            default: return RunOptionRoutine();
+        }
     }
 
 private:
     bool WriteObr() {
         if (!AtFirstOption()) return RunOptionRoutine();
-        if (chip_.In(FamilyGroup::ObrClocked) && WasReadProtected()) {
+        if (family_.protectionByteTwice && WasReadProtected()) {
             // These chips want the protection byte once before the erase too; only the second write has to succeed.
             static_cast<void>(target_.Loader().WriteOptionByte(bytes_[0], address_));
             platform::WaitResponsively(10ms);
@@ -69,8 +72,8 @@ private:
         if (bytes_.size() == 2) {
             --address_;
             const uint32_t word = MakeWord(first, bytes_[1], Not(first), Not(bytes_[1]));
-            const bool unprotecting = chip_.In(FamilyGroup::PecrHalf128) && removesProtection_ && AtFirstOption();
-            return unprotecting ? UnprotectHalf128(word) : WriteOptionWord(address_, word);
+            const bool unprotecting = family_.eightWritesToUnprotect && removesProtection_ && AtFirstOption();
+            return unprotecting ? UnprotectStubbornly(word) : WriteOptionWord(address_, word);
         }
         if (address_ % 2 != 0) {
             uint32_t old = 0;
@@ -81,8 +84,8 @@ private:
         return keepsLevel0 || WriteOptionWord(address_, MakeWord(first, 0, Not(first), 0));
     }
 
-    /// These chips give up their read protection only after seven writes, a reset, and one more.
-    bool UnprotectHalf128(uint32_t word) {
+    /// Some chips give up their read protection only after seven writes, a reset, and one more.
+    bool UnprotectStubbornly(uint32_t word) {
         for (int writes = 0; writes < 7; ++writes) {
             if (!WriteOptionWord(address_, word)) return false;
         }
@@ -92,8 +95,13 @@ private:
     bool WriteOptionWord(uint32_t address, uint32_t word) {
         constexpr uint32_t kEraseFirst = Bit(8);
         if (!bank_.WriteControl(kEraseFirst)) return false;
-        // Over JTAG the write stalls the bus and reports a fault though it works; the end-of-operation bit decides.
-        if (!access_.Write(address, word, kWriteFailed) && !target_.tool.IsJtag()) return false;
+        // Over JTAG the write stalls the bus and reports a fault though it works; the end-of-operation bit decides,
+        // and says in the log what went wrong.
+        if (target_.tool.IsJtag()) {
+            access_.WriteRegardless(address, word);
+        } else if (!access_.Write(address, word, kWriteFailed)) {
+            return false;
+        }
         // A protected chip may not answer while it erases itself.
         if (!bank_.Await(3s)) return WasReadProtected() && bank_.ClearEnd();
         return bank_.RequireFinished(kTimedOut) && bank_.AcknowledgeEnd("Error programming options: bit EOP not set.");
@@ -102,10 +110,10 @@ private:
     bool WriteOptcr() {
         constexpr uint32_t kLockAndStart = Bit(0) | Bit(1);
         constexpr uint32_t kStart = Bit(1);
-        const size_t needed = chip_.In(FamilyGroup::OptcrExt) ? 8 : 3;
+        const size_t needed = family_.optionControlWords > 1 ? 8 : 3;
         if (bytes_.size() < needed) return LogFailure(kWriteFailed);
 
-        const uint8_t top = bytes_.size() == 3 ? 0x0F : chip_.Is(0x411, 0x413) ? bytes_[3] & 0x0F : bytes_[3];
+        const uint8_t top = bytes_.size() == 3 ? 0x0F : chip_.quirks.narrowOptionTop ? bytes_[3] & 0x0F : bytes_[3];
         const uint32_t word = MakeWord(bytes_[0], bytes_[1], bytes_[2], top) & ~kLockAndStart;
         const bool started = bank_.RequireIdle() && WriteFurtherOptcrs()
             && access_.Write(flash_.optionControl, word, "Error writing options CR reg.")
@@ -123,7 +131,7 @@ private:
         if (bytes_.size() == 6) {
             return access_.Write(flash_.optionControl2, MakeWord(0, 0, bytes_[4], bytes_[5] & 0x0F), kSecondFailed);
         }
-        if (!chip_.In(FamilyGroup::OptcrExt)) return true;
+        if (family_.optionControlWords < 2) return true;
         return (bytes_.size() != 10
                 || access_.Write(flash_.optionControl3, MakeWord(bytes_[8], 0, 0, bytes_[9]),
                                  "Error writing options CR3 reg."))
@@ -138,11 +146,11 @@ private:
     }
 
     bool WriteCcr() {
-        constexpr uint32_t kOptionStatus = 0x5200201C;
         constexpr uint32_t kOptionStart = Bit(1);
-        FlashBank options(access_, chip_, {.status = kOptionStatus});
-        return options.RequireIdle() && access_.Write(kFirstBankClearFlags, UINT32_MAX, "Error writing Flash CCR1 reg.")
-            && access_.Write(kSecondBankClearFlags, UINT32_MAX, "Error writing Flash CCR2 reg.")
+        FlashBank options(access_, chip_, {.status = family_.optionStatus});
+        return options.RequireIdle()
+            && access_.Write(family_.firstClearFlags, UINT32_MAX, "Error writing Flash CCR1 reg.")
+            && access_.Write(family_.secondBank.clearFlags, UINT32_MAX, "Error writing Flash CCR2 reg.")
             && access_.Write(flash_.optionControl2 + 4, UINT32_MAX, "Error writing Flash OptCCR reg.")
             && WriteRegisters(flash_.optionControl2, CcrRegisters(bytes_.size()))
             && access_.Write(flash_.optionControl, kOptionStart, "Error writing Flash OptCR reg OPT START bit.")
@@ -185,6 +193,7 @@ private:
 
     Target& target_;
     const Chip& chip_;
+    const Family& family_;
     const FlashRegisters& flash_;
     RegisterAccess access_;
     FlashBank bank_;
@@ -198,7 +207,7 @@ private:
 bool ProgramData(Target& target, uint32_t address, ConstByteSpan chunk, bool removesProtection) {
     if (!target.RefreshWatchdogs() || !target.Unlock()) return false;
     if (target.device.IsOptionAddress(address)) return OptionWriter(target, address, chunk, removesProtection).Run();
-    return Succeeded(target.Loader().ProgramFlash(address, chunk, target.device.chip.HasPecr()));
+    return Succeeded(target.Loader().ProgramFlash(address, chunk, FamilyOf(target.device.chip).loaderErases));
 }
 
 }  // namespace kelmora::jtagswd

@@ -2,7 +2,8 @@
 
 #include <algorithm>
 
-#include "plugin-jtagswd/device/family_registers.h"
+#include "plugin-jtagswd/device/family_table.h"
+#include "plugin-jtagswd/flash/option_registers.h"
 
 namespace kelmora::jtagswd {
 namespace {
@@ -21,7 +22,11 @@ constexpr bool AllSet(uint32_t word, uint32_t bits) {
 class ProtectionReader {
 public:
     explicit ProtectionReader(Target& target)
-        : target_(target), chip_(target.device.chip), registers_(target.device.registers) {}
+        : target_(target),
+          chip_(target.device.chip),
+          family_(FamilyOf(chip_)),
+          bits_(family_.optionBits),
+          registers_(target.device.registers) {}
 
     bool Run() {
         if (!Read(registers_.options, options_, "Option") || !Decode()) return false;
@@ -31,24 +36,22 @@ public:
 
 private:
     bool Decode() {
-        if (chip_.HasOptr()) return DecodeOptr();
-        if (chip_.HasCcr()) return DecodeCcr();
-        if (chip_.HasOptcr()) return DecodeOptcr();
-        return chip_.HasPecr() ? DecodePecr() : DecodeObr();
+        state_.readProtected =
+            bits_.readProtected != 0 ? Has(bits_.readProtected) : ByteOf(options_, bits_.levelByte) != kLevel0;
+        // A watchdog that the family lacks has no bit, and never counts as started by the hardware.
+        state_.iwdgHardware = !Has(bits_.iwdgSoftware);
+        state_.iwdg2Hardware = !Has(bits_.iwdg2Software);
+        state_.wwdgHardware = !Has(bits_.wwdgSoftware);
+        switch (family_.options) {
+            case OptionScheme::Optr: return DecodeOptr();
+            case OptionScheme::Ccr: return DecodeCcr();
+            case OptionScheme::Optcr: return DecodeOptcr();
+            case OptionScheme::PecrWords: state_.pcropActive = HasModeBitPcrop(); return ReadProtectionBits(0);
+            default: return ReadProtectionBits(UINT32_MAX);
+        }
     }
 
-    bool DecodeObr() {
-        state_.readProtected = Has(Bit(1));
-        state_.iwdgHardware = !Has(chip_.In(FamilyGroup::ObrAltRoutine, FamilyGroup::ObrReload) ? Bit(8) : Bit(2));
-        return ReadProtectionBits(UINT32_MAX);
-    }
-
-    bool DecodePecr() {
-        state_.readProtected = ByteOf(options_, 0) != kLevel0;
-        state_.pcropActive = chip_.HasPecrWithPcrop() && Has(Bit(8));
-        state_.iwdgHardware = !Has(Bit(20));
-        return ReadProtectionBits(0);
-    }
+    [[nodiscard]] bool HasModeBitPcrop() const { return chip_.quirks.pcrop == Pcrop::ModeBit && Has(bits_.pcropMode); }
 
     /// One bit for each group of pages, in as many registers as that takes.
     bool ReadProtectionBits(uint32_t unprotected) {
@@ -64,10 +67,6 @@ private:
     bool DecodeOptcr() {
         constexpr unsigned kSectorBitsAt = 16;
         constexpr unsigned kSectorsInRegister = 12;
-        state_.readProtected = ByteOf(options_, 1) != kLevel0;
-        state_.iwdgHardware = !Has(Bit(5));
-        state_.wwdgHardware = chip_.In(FamilyGroup::OptcrExt) && !Has(Bit(4));
-
         uint32_t secondOptions = UINT32_MAX;
         if (!ReadOptcrBanks() || !ReadOptcrPcrop()) return false;
         if (chip_.protectionBits > kSectorsInRegister
@@ -85,14 +84,14 @@ private:
         if (chip_.organisation != Organisation::TwoBanks || state_.readProtected) return true;
 
         Package package;
-        if (!ReadPackage(0x1FFF7A22, 0x1FFF7BF0, package)) return false;
+        if (!ReadPackage(package)) return false;
         state_.banks.dualBank1M = package.flashKb == 1024 && Has(Bit(30)) && !(package.features & Bit(15));
         return true;
     }
 
     bool ReadOptcrPcrop() {
-        if (!chip_.Is(0x452)) {
-            state_.pcropActive = chip_.In(FamilyGroup::Optcr) && !chip_.Is(0x411, 0x413) && Has(Bit(31));
+        if (chip_.quirks.pcrop != Pcrop::SectorRegister) {
+            state_.pcropActive = HasModeBitPcrop();
             return true;
         }
         uint32_t pcrop = 0;
@@ -104,17 +103,14 @@ private:
     }
 
     bool DecodeOptr() {
-        state_.readProtected = ByteOf(options_, 0) != kLevel0;
-        state_.iwdgHardware = !Has(Bit(16));
-        state_.wwdgHardware = !Has(Bit(19));
-
-        const AreaRegisters areas = AreaRegistersOf(chip_);
+        const OptrLayout& layout = OptrLayoutOf(chip_);
+        const AreaRegisters areas = layout.Areas();
         const bool hasAreasB = chip_.protectionBits > 2;
         uint32_t endA = 0;
         uint32_t endB = 0;
-        if (!ReadOptrBanks() || !ReadPcropArea(areas.pcropA, 'A', endA)) return false;
+        if (!ReadOptrBanks(layout) || !ReadPcropArea(layout, areas.pcropA, 'A', endA)) return false;
         state_.pcropRdpSet = endA & kPcropGoesWithRdp;
-        if (hasAreasB && !state_.pcropActive && !ReadPcropArea(areas.pcropB, 'B', endB)) return false;
+        if (hasAreasB && !state_.pcropActive && !ReadPcropArea(layout, areas.pcropB, 'B', endB)) return false;
 
         constexpr const char* kNames[] = {"Wrp1A", "Wrp2A", "Wrp1B", "Wrp2B"};
         for (unsigned i = 0; i < chip_.protectionBits && !state_.writeProtected; ++i) {
@@ -125,23 +121,23 @@ private:
         return true;
     }
 
-    bool ReadOptrBanks() {
-        if (state_.readProtected || !chip_.Is(0x415, 0x461, 0x470)) return true;
+    bool ReadOptrBanks(const OptrLayout& layout) {
+        if (state_.readProtected || layout.dualBank == 0) return true;
         Package package;
-        if (!ReadPackage(0x1FFF75E0, 0x1FFF7500, package)) return false;
+        if (!ReadPackage(package)) return false;
 
         // Only the parts with half or a quarter of the die's flash need their pages renumbered.
-        const bool dual = Has(chip_.Is(0x470) ? Bit(21) | Bit(22) : Bit(21));
+        const bool dual = Has(layout.dualBank);
         const uint32_t dieKb = chip_.flashSize / 1_KiB;
-        const bool half = dual && package.flashKb == dieKb / 2 && !(package.features & Bit(24));
-        const bool quarter = dual && package.flashKb == dieKb / 4 && !(package.features & Bit(25));
-        state_.banks = chip_.Is(0x470) ? BankLayout{.dualBank512K = quarter, .dualBankPages1M = half}
-                                       : BankLayout{.dualBank512K = half, .dualBank256K = quarter};
+        BankLayout banks;
+        banks.*layout.half = dual && package.flashKb == dieKb / 2 && !(package.features & Bit(24));
+        banks.*layout.quarter = dual && package.flashKb == dieKb / 4 && !(package.features & Bit(25));
+        state_.banks = banks;
         return true;
     }
 
-    bool ReadPcropArea(uint32_t address, char letter, uint32_t& end) {
-        const uint32_t offsetBits = LowBits(chip_.Is(0x470) ? 17 : 16);
+    bool ReadPcropArea(const OptrLayout& layout, uint32_t address, char letter, uint32_t& end) {
+        const uint32_t offsetBits = LowBits(layout.areaOffsetBits);
         uint32_t start = 0;
         if (!Read(address, start, Format("FlashStrtPCRop%c", letter))
             || !Read(address + 4, end, Format("FlashEndPCRop%c", letter))) {
@@ -152,10 +148,6 @@ private:
     }
 
     bool DecodeCcr() {
-        state_.readProtected = ByteOf(options_, 1) != kLevel0;
-        state_.iwdgHardware = !Has(Bit(4));
-        state_.iwdg2Hardware = !Has(Bit(5));
-
         const auto spansAnything = [](uint32_t area) {
             const auto page = [area](unsigned at) { return ByteOf(area, at) + (ByteOf(area, at + 1) != 0 ? 256 : 0); };
             return page(0) <= page(2);
@@ -165,16 +157,18 @@ private:
             return spansAnything(area);
         };
         const auto protectsSector = [](uint32_t bits) { return ByteOf(bits, 0) != 0xFF; };
-        return InEitherBank(0x52002028, "FlhStrtEndPCRop", isPcrop, state_.pcropActive)
-            && InEitherBank(0x52002030, "FlhStrtEndSecur", spansAnything, state_.secureAreaActive)
-            && InEitherBank(0x52002038, "Wrp", protectsSector, state_.writeProtected);
+        const BankAreas& areas = family_.bankAreas;
+        return InEitherBank(areas.pcrop, "FlhStrtEndPCRop", isPcrop, state_.pcropActive)
+            && InEitherBank(areas.secure, "FlhStrtEndSecur", spansAnything, state_.secureAreaActive)
+            && InEitherBank(areas.writeProtection, "Wrp", protectsSector, state_.writeProtected);
     }
 
     template <typename Test>
     bool InEitherBank(uint32_t firstBankAddress, const char* name, Test test, bool& active) {
         for (uint32_t bank = 0; bank < 2 && !active; ++bank) {
             uint32_t value = 0;
-            if (!Read(firstBankAddress + 0x100 * bank, value, Format("%s%u", name, bank + 1))) return false;
+            if (!Read(firstBankAddress + family_.bankAreas.bankStride * bank, value, Format("%s%u", name, bank + 1)))
+                return false;
             active = test(value);
         }
         return true;
@@ -186,10 +180,13 @@ private:
         uint32_t features = 0;
     };
 
-    bool ReadPackage(uint32_t sizeAddress, uint32_t featuresAddress, Package& package) {
-        if (!target_.ReadWord(sizeAddress, package.flashKb)) return LogFailure("Error reading Flash size register.");
+    bool ReadPackage(Package& package) {
+        const PackageRegisters& registers = family_.package;
+        if (!target_.ReadWord(registers.flashSize, package.flashKb)) {
+            return LogFailure("Error reading Flash size register.");
+        }
         package.flashKb &= 0xFFFF;
-        return target_.ReadWord(featuresAddress, package.features) || LogFailure("Error reading Flash register.");
+        return target_.ReadWord(registers.features, package.features) || LogFailure("Error reading Flash register.");
     }
 
     bool Read(uint32_t address, uint32_t& value, const std::string& name) {
@@ -200,6 +197,8 @@ private:
 
     Target& target_;
     const Chip& chip_;
+    const Family& family_;
+    const OptionBits& bits_;
     const FlashRegisters& registers_;
     uint32_t options_ = 0;
     ProtectionState state_;

@@ -28,6 +28,8 @@ public:
     [[nodiscard]] bool Write(uint32_t address, uint32_t value, const std::string& failure) const {
         return Check(link_.WriteWord(address, value), failure);
     }
+    /// For a write whose answer means nothing: its failure leaves no text in the log.
+    void WriteRegardless(uint32_t address, uint32_t value) const { static_cast<void>(link_.WriteWord(address, value)); }
     /// Skips a register that the device lacks.
     [[nodiscard]] bool WriteIfPresent(uint32_t address, uint32_t value, const std::string& failure) const {
         return address == 0 || Write(address, value, failure);

@@ -4,7 +4,7 @@
 
 #include "common/chip_keys.h"
 #include "platform/user.h"
-#include "plugin-jtagswd/device/family_registers.h"
+#include "plugin-jtagswd/device/family_table.h"
 #include "plugin-jtagswd/flash/flash_unlock.h"
 #include "plugin-jtagswd/probe/cortex_m.h"
 
@@ -50,10 +50,9 @@ bool SlowDownWindowWatchdog(RegisterAccess target, uint32_t controlRegister) {
 }
 
 bool FreezeWatchdogsWhileHalted(RegisterAccess target, const DeviceSettings& device) {
-    const uint32_t debugUnit = device.deviceIdAddress;
-    return device.chip.HasCcr()
-        ? target.Write(debugUnit + 0x54, Bit(10) | Bit(11), "Error writing in DBGMCU_D3APB4FZ1 Register.")
-        : target.Write(debugUnit + 0x08, Bit(11) | Bit(12), "Error writing in DBGMCU_APB1_FZ Register.");
+    const WatchdogFreeze& freeze = FamilyOf(device.chip).freeze;
+    return target.Write(device.deviceIdAddress + freeze.offset, freeze.bits,
+                        Format("Error writing in %s Register.", freeze.name));
 }
 
 }  // namespace
@@ -88,7 +87,7 @@ bool Target::ReopenTool() {
 }
 
 ConnectMode Target::WayToConnect() const {
-    return device.chip.In(FamilyGroup::ObrClocked) ? ConnectMode::ThenReset : ConnectMode::UnderReset;
+    return FamilyOf(device.chip).connectThenReset ? ConnectMode::ThenReset : ConnectMode::UnderReset;
 }
 
 bool Target::InitTarget() {
@@ -111,15 +110,16 @@ bool Target::Connect() {
 }
 
 bool Target::TameWatchdogs() {
-    if (device.chip.In(FamilyGroup::ObrClocked)) return true;
-    const Watchdogs watchdogs = WatchdogsOf(device.chip);
+    const Family& family = FamilyOf(device.chip);
+    if (family.leavesWatchdogs) return true;
+    const Watchdogs& watchdogs = family.watchdogs;
     return SlowDownWatchdog(Registers(), watchdogs.secondIndependent)
         && SlowDownWatchdog(Registers(), watchdogs.independent) && SlowDownWindowWatchdog(Registers(), watchdogs.window)
         && FreezeWatchdogsWhileHalted(Registers(), device);
 }
 
 bool Target::ChooseParallelism() {
-    voltageMeasured_ = device.chip.HasOptcr() && link_.IsV2();
+    voltageMeasured_ = FamilyOf(device.chip).voltageDecides && link_.IsV2();
     if (!voltageMeasured_) return true;
 
     float volts = 0;
@@ -131,12 +131,12 @@ bool Target::ChooseParallelism() {
 // The RAM of these chips has parity bits, which are wrong until it has been written.
 bool Target::InitialiseRam() {
     static constexpr std::array<uint8_t, 4_KiB> kZeros{};
-    const bool hasParity = device.chip.In(FamilyGroup::ObrAltRoutine) || device.chip.Is(0x422, 0x432, 0x438, 0x446);
-    return !hasParity || Check(link_.WriteMemory(KELMORA_RAM_START, kZeros), "Error initializing RAM.");
+    return !device.chip.quirks.ramParity
+        || Check(link_.WriteMemory(KELMORA_RAM_START, kZeros), "Error initializing RAM.");
 }
 
 bool Target::RefreshWatchdogs() {
-    const Watchdogs watchdogs = WatchdogsOf(device.chip);
+    const Watchdogs& watchdogs = FamilyOf(device.chip).watchdogs;
     const auto refresh = [this](bool running, uint32_t address, uint32_t value, const char* failure) {
         return !running || Registers().WriteIfPresent(address, value, failure);
     };
@@ -171,14 +171,15 @@ bool Target::ReadWord(uint32_t address, uint32_t& value) {
 
 ReadStatus Target::ReadOptionByte(uint32_t address, uint8_t& byte) {
     if (!Check(link_.ReadMemory(address, {&byte, 1}), "Error while reading option byte.")) return ReadStatus::Failed;
-    const uint32_t offset = ComplementOffsetOf(device.chip);
+    const Family& family = FamilyOf(device.chip);
+    const uint32_t offset = family.complementOffset;
     if (offset == 0) return ReadStatus::Ok;
 
     uint8_t complement = 0;
     if (!Check(link_.ReadMemory(address + offset, {&complement, 1}), "Error while reading complemented option byte.")) {
         return ReadStatus::Failed;
     }
-    const bool erased = device.chip.HasObr() && (byte & complement) == 0xFF;
+    const bool erased = family.erasedPairIsValid && (byte & complement) == 0xFF;
     return erased || (byte ^ complement) == 0xFF ? ReadStatus::Ok : ReadStatus::ComplementMismatch;
 }
 
@@ -205,7 +206,7 @@ bool Target::StartInRam(uint32_t pc, uint32_t stackPointer) {
 
 bool Target::ResetDevice() {
     if (!IsReady()) return true;
-    const uint32_t reloadBit = OptionReloadBitOf(device.chip);
+    const uint32_t reloadBit = FamilyOf(device.chip).optionReload;
     if (reloadBit == 0) return Check(link_.ResetAndHalt(false), "Error resetting device.");
     if (!ReloadOptions(reloadBit)) return false;
 
@@ -214,7 +215,7 @@ bool Target::ResetDevice() {
 }
 
 bool Target::ReloadOptions(uint32_t reloadBit) {
-    const StatusBits bits = StatusBitsOf(device.chip);
+    const StatusBits& bits = FamilyOf(device.chip).status;
     const FlashRegisters& flash = device.registers;
     uint32_t status = 0;
     uint32_t control = 0;

@@ -3,6 +3,7 @@
 #include <string>
 
 #include "plugin-jtagswd/device/device_settings.h"
+#include "plugin-jtagswd/device/family_table.h"
 #include "plugin-jtagswd/flash/flash_loader.h"
 #include "plugin-jtagswd/flash/protection_state.h"
 #include "plugin-jtagswd/flash/register_access.h"

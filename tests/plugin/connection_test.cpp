@@ -5,26 +5,8 @@ namespace {
 
 namespace fs = std::filesystem;
 
-void CopyInto(const Path& folder, const Path& file) {
-    fs::copy_file(file, folder / file.filename());
-}
-
 class Connection : public PluginTest {
 protected:
-    /// Has the engine load a copy of the plug-in from a folder without the shipped driver. The folder lies beside the
-    /// product because a plug-in's file name must be short.
-    Path MovePluginTo(const std::string& name) {
-        Path folder = ProductDir().parent_path() / "tests" / name;
-        fs::remove_all(folder);
-        fs::create_directories(folder);
-        for (const auto& entry : fs::directory_iterator(ProductDir())) {
-            if (entry.path().extension() == ".bin" || entry.path().stem() == "BrenkJtagSwd")
-                CopyInto(folder, entry.path());
-        }
-        EditConfiguration("TOOLS.CNF", "BrenkJtagSwd.dll", "../tests/" + name + "/BrenkJtagSwd.dll");
-        return folder;
-    }
-
     int ReadWithoutTarget() {
         Mount("410");
         bench.Set("Chip", "none");

@@ -114,6 +114,38 @@ TEST_F(Failure, ProtectionIsNotSetWithoutAYes) {
     EXPECT_REFUSED(EAllRead(again.index), "Protection Level 2, no more communication is possible");
 }
 
+// Over JTAG these chips answer an option-word write with a fault though it has worked, so its failure tells nothing;
+// the log says what the chip made of it.
+TEST_F(Failure, OverJtagAFailedOptionWordWriteLeavesNoTextOfItsOwn) {
+    const Path folder = MovePluginTo("jtag", {"DravikUSBDriver"});
+    clock.SetStep(std::chrono::milliseconds(50));
+    for (const char* protocol : {"SWD", "JTAG"}) {
+        SCOPED_TRACE(protocol);
+        Mount("417", protocol);
+        const DeviceArea options = Area("OPTIONS");
+        ASSERT_DONE(EAllRead(options.index));
+        options.At(options.AddressOf("STARTUP")) ^= 0x40;
+        std::filesystem::remove(bench / "commands");
+        ASSERT_DONE(EProgAll(options.index));
+        ECloseComm();
+
+        int logged = 0;
+        for (uint64_t command = bench.Commands(); command > 0; --command) {
+            std::filesystem::remove(bench / "commands");
+            bench.Set("FailAt", command);
+            static_cast<void>(EProgAll(options.index));
+            ECloseComm();
+            logged += ReadText(folder / "Error.log").find("Error writing options.") != std::string::npos ? 1 : 0;
+        }
+        bench.Unset("FailAt");
+        if (std::string_view(protocol) == "SWD") {
+            EXPECT_GT(logged, 0) << "the sweep never met the option-word write";
+        } else {
+            EXPECT_EQ(logged, 0);
+        }
+    }
+}
+
 TEST_F(Failure, AnIncompleteSetOfOptionsIsNoSuccess) {
     Mount("413");
     const DeviceArea options = Area("OPTIONS");

@@ -40,14 +40,38 @@ protected:
         return ReadBytes(bench.MemoryFile(chip, file));
     }
 
-    /// Has the engine read a changed copy of one of the shipped configuration files.
-    void EditConfiguration(const char* file, const std::string& from, const std::string& to) {
+    /// Has the engine read a changed copy of one of the shipped configuration files, in which the first `from`, or
+    /// with `everywhere` each, is replaced.
+    void EditConfiguration(const char* file, const std::string& from, const std::string& to, bool everywhere = false) {
         for (const char* name : {"TOOLS.CNF", "DBCFILE.CNF"}) {
             std::string text = ReadText(ProductDir() / name);
-            if (name == std::string_view(file)) text.replace(text.find(from), from.size(), to);
+            for (size_t at = text.find(from); name == std::string_view(file) && at != std::string::npos;
+                 at = everywhere ? text.find(from, at + to.size()) : std::string::npos) {
+                text.replace(at, from.size(), to);
+            }
             configuration.Write(name, text);
         }
         CSetWorkingDir(platform::PathToText(configuration.Folder()).c_str());
+    }
+
+    /// Has the engine load a copy of the plug-in, its routines and the named libraries from a folder of its own, where
+    /// it also keeps its own error log. The folder lies beside the product because a plug-in's file name must be short.
+    Path MovePluginTo(const std::string& name, std::initializer_list<const char*> libraries = {}) {
+        namespace fs = std::filesystem;
+        Path folder = ProductDir().parent_path() / "tests" / name;
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        for (const auto& entry : fs::directory_iterator(ProductDir())) {
+            if (entry.path().extension() == ".bin" || entry.path().stem() == "BrenkJtagSwd")
+                CopyInto(folder, entry.path());
+        }
+        for (const char* library : libraries) CopyInto(folder, ProductDir() / platform::LibraryFileName(library));
+        EditConfiguration("TOOLS.CNF", "BrenkJtagSwd.dll", "../tests/" + name + "/BrenkJtagSwd.dll", true);
+        return folder;
+    }
+
+    static void CopyInto(const Path& folder, const Path& file) {
+        std::filesystem::copy_file(file, folder / file.filename());
     }
 
     /// Every error and warning since the last call.
