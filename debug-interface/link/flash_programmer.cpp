@@ -50,6 +50,40 @@ void Append(std::vector<uint8_t>& bytes, uint32_t number, int width) {
 
 }  // namespace
 
+size_t BlockRun::size() const {
+    size_t size = 0;
+    for (const auto& piece : pieces_) size += piece.size();
+    return size;
+}
+
+std::span<const uint8_t> BlockRun::Span(size_t offset, size_t count) const {
+    for (const auto& piece : pieces_) {
+        if (offset < piece.size()) return piece.subspan(offset, count);
+        offset -= piece.size();
+    }
+    return {};
+}
+
+BlockRun BlockRun::Sub(size_t offset, size_t count) const {
+    BlockRun sub;
+    size_t start = 0;
+    for (size_t i = 0; i < pieces_.size(); ++i) {
+        const size_t end = start + pieces_[i].size();
+        const size_t from = std::clamp(offset, start, end), to = std::clamp(offset + count, start, end);
+        sub.pieces_[i] = pieces_[i].subspan(from - start, to - from);
+        start = end;
+    }
+    return sub;
+}
+
+void BlockRun::CopyTo(size_t offset, std::span<uint8_t> to) const {
+    const BlockRun taken = Sub(offset, to.size());
+    for (const auto& piece : taken.pieces_) {
+        std::ranges::copy(piece, to.begin());
+        to = to.subspan(piece.size());
+    }
+}
+
 std::chrono::seconds cBivoProgPlenk::SetTimeout(std::chrono::seconds timeout) {
     Note("cBivoProgPlenk::SetTimeout()");
     return std::exchange(timeout_, timeout);
@@ -95,14 +129,14 @@ bool cBivoProgPlenk::ProgNBytesPlenk(uint32_t address, std::span<const uint8_t> 
     return true;
 }
 
-bool cBivoProgPlenk::ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> data) {
+bool cBivoProgPlenk::ProgNBlockPlenk(uint32_t address, const BlockRun& data) {
     Note("cBivoProgPlenk::ProgNBlockPlenk()");
     const uint32_t size = parameters_.blockSize;
     if (size == 0 || data.size() % size != 0) return BadLength(size);
     for (uint32_t done = 0; done < data.size(); done += size) {
         const bool sent = Buffered([&] {
             return SetCtrleeMode(CtrleeMode::Block)
-                && (link_.MemoryWrite(address + done, data.subspan(done, size))
+                && (link_.MemoryWrite(address + done, data.Span(done, size))
                     || Fail(ProgError::MemoryWrite, "Write Error during block programming"));
         });
         if (!sent || !WaitStatus()) return false;
@@ -110,7 +144,7 @@ bool cBivoProgPlenk::ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> 
     return true;
 }
 
-bool cBivoProgPlenk::ProgramWithMonitor(uint32_t address, std::span<const uint8_t> data, CoreControl core) {
+bool cBivoProgPlenk::ProgramWithMonitor(uint32_t address, const BlockRun& data, CoreControl core) {
     const uint32_t pass = 2 * BufferSize();
     if (pass == 0 || data.empty() || data.size() % pass != 0) return BadLength(pass);
     std::array<uint8_t, kMonitorSize> monitor{};
@@ -242,7 +276,7 @@ bool cBivoProgPlenk::RestoreProgramState(CoreControl core, const ProgramState& p
 }
 
 /// The monitor programs one buffer while the other is filled.
-bool cBivoProgPlenk::FeedMonitor(std::span<const uint8_t> data) {
+bool cBivoProgPlenk::FeedMonitor(const BlockRun& data) {
     const auto await = [&](int buffer) {
         return WaitProgDone(buffer) || Fail(ProgError::Buffer, "Error waiting prog done");
     };
@@ -250,16 +284,16 @@ bool cBivoProgPlenk::FeedMonitor(std::span<const uint8_t> data) {
     for (size_t fill = 0; fill < data.size() / size; ++fill) {
         const int buffer = fill % 2 == 0 ? 1 : 2;
         if (fill >= 2 && !await(buffer)) return false;
-        if (!FillBuffer(buffer, data.subspan(fill * size, size)))
+        if (!FillBuffer(buffer, data.Sub(fill * size, size)))
             return Fail(ProgError::MemoryWrite, "Error filling buffer");
     }
     return await(1) && await(2);
 }
 
-bool cBivoProgPlenk::FillBuffer(int buffer, std::span<const uint8_t> data) {
+bool cBivoProgPlenk::FillBuffer(int buffer, const BlockRun& data) {
     if (data.size() > kMaxBufferSize) return NoteFailure("Error filling buffer (buffer too small)");
     std::vector<uint8_t> framed(data.size() + 2);
-    std::ranges::copy(data, framed.begin() + 1);
+    data.CopyTo(0, std::span(framed).subspan(1, data.size()));
     framed.back() = 1;
     return link_.MemoryWrite(DoneFlag(buffer), framed)
         || Fail(ProgError::MemoryWrite, Format("Write Error filling buffer %d", buffer));

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <chrono>
 #include <utility>
 #include <vector>
@@ -29,6 +30,26 @@ struct CoreControl {
     uint32_t csr1Address = 0;
 };
 
+/// Whole blocks to program, in address order, held in up to three places so that a caller copies only the blocks
+/// that it fills out: a first and a last block of their own, and the caller's own data between them.
+class BlockRun {
+public:
+    BlockRun() = default;
+    BlockRun(std::span<const uint8_t> first, std::span<const uint8_t> middle, std::span<const uint8_t> last)
+        : pieces_{first, middle, last} {}
+
+    [[nodiscard]] size_t size() const;
+    [[nodiscard]] bool empty() const { return size() == 0; }
+
+    /// The `count` bytes from `offset`, which one piece must hold.
+    [[nodiscard]] std::span<const uint8_t> Span(size_t offset, size_t count) const;
+    [[nodiscard]] BlockRun Sub(size_t offset, size_t count) const;
+    void CopyTo(size_t offset, std::span<uint8_t> to) const;
+
+private:
+    std::array<std::span<const uint8_t>, 3> pieces_;
+};
+
 enum class CtrleeMode { None, Fast, Block, Byte, Option, Erase, Word };
 
 /// Programs flash and data EEPROM through a link: by bytes, by blocks, or through a monitor in target RAM.
@@ -47,11 +68,17 @@ public:
 
     bool ProgNBytesPlenk(uint32_t address, std::span<const uint8_t> data);
     /// `data` is a whole number of blocks.
-    bool ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> data);
+    bool ProgNBlockPlenk(uint32_t address, const BlockRun& data);
+    bool ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> data) {
+        return ProgNBlockPlenk(address, BlockRun({}, data, {}));
+    }
     /// `data` fills both buffers a whole number of times. The monitor borrows the core, stepping off; whether or not
     /// it succeeds, the core is stalled again afterwards where the program had it, and `core`'s run control, as read
     /// before, and the RAM that the monitor has used are as they were.
-    bool ProgramWithMonitor(uint32_t address, std::span<const uint8_t> data, CoreControl core);
+    bool ProgramWithMonitor(uint32_t address, const BlockRun& data, CoreControl core);
+    bool ProgramWithMonitor(uint32_t address, std::span<const uint8_t> data, CoreControl core) {
+        return ProgramWithMonitor(address, BlockRun({}, data, {}), core);
+    }
 
 private:
     [[nodiscard]] uint32_t BufferSize() const { return parameters_.blockSize * parameters_.blocksPerBuffer; }
@@ -70,8 +97,8 @@ private:
     bool ExecuteRam(uint32_t address, CoreControl core, std::span<const uint8_t> registers);
     bool RestoreProgramState(CoreControl core, const ProgramState& program);
     bool WriteControl(const CoreControl& core, uint8_t csr1, uint8_t csr2);
-    bool FeedMonitor(std::span<const uint8_t> data);
-    bool FillBuffer(int buffer, std::span<const uint8_t> data);
+    bool FeedMonitor(const BlockRun& data);
+    bool FillBuffer(int buffer, const BlockRun& data);
     bool WaitProgDone(int buffer);
     bool Buffered(const std::function<bool()>& work);
     bool WriteByte(uint32_t address, uint8_t value) { return link_.MemoryWrite(address, {&value, 1}); }

@@ -42,32 +42,37 @@ bool FlashWriter::Write(uint32_t address, std::span<const uint8_t> data) {
         return programmer_.ProgNBytesPlenk(address, data) || LogFailure("Error programming block");
     }
 
-    // A block is programmed whole, so the bytes around the range are written back as they are.
+    // A block is programmed whole, so the bytes around the range are written back as they are. Only the blocks that
+    // hold them are copied.
     const uint32_t end = address + static_cast<uint32_t>(data.size());
     const uint32_t head = address % blockSize;
     const uint32_t tail = (blockSize - end % blockSize) % blockSize;
-    std::vector<uint8_t> blocks(head + data.size() + tail);
-    std::ranges::copy(data, blocks.begin() + head);
-    return (head == 0 || link_.MemoryRead(address - head, std::span(blocks).first(head)))
-        && (tail == 0 || link_.MemoryRead(end, std::span(blocks).last(tail)))  //
-        && WriteBlocks(address - head, blocks);
+    std::vector<uint8_t> first(head == 0 ? 0 : blockSize), last(tail == 0 ? 0 : blockSize);
+    const size_t inFirst = first.empty() ? 0 : blockSize - head;
+    const size_t inLast = last.empty() ? 0 : blockSize - tail;
+    std::ranges::copy(data.first(inFirst), first.begin() + head);
+    std::ranges::copy(data.last(inLast), last.begin());
+    const BlockRun run(first, data.subspan(inFirst, data.size() - inFirst - inLast), last);
+    return (head == 0 || link_.MemoryRead(address - head, std::span(first).first(head)))
+        && (tail == 0 || link_.MemoryRead(end, std::span(last).last(tail)))  //
+        && WriteBlocks(address - head, run);
 }
 
-bool FlashWriter::WriteBlocks(uint32_t address, std::span<const uint8_t> data) {
+bool FlashWriter::WriteBlocks(uint32_t address, const BlockRun& data) {
     const ProgParameters& parameters = programmer_.Parameters();
     const size_t bothBuffers = size_t{2} * parameters.blocksPerBuffer * parameters.blockSize;
     const bool worthMonitor = !parameters.monitorFile.empty() && bothBuffers != 0
         && data.size() / parameters.blockSize > kMostBlocksWithoutMonitor;
     const size_t burst = worthMonitor ? data.size() - data.size() % bothBuffers : 0;
 
-    if (burst != 0 && !Burst(address, data.first(burst))) return LogFailure("Error programming in burst mode");
-    return programmer_.ProgNBlockPlenk(address + static_cast<uint32_t>(burst), data.subspan(burst))
+    if (burst != 0 && !Burst(address, data.Sub(0, burst))) return LogFailure("Error programming in burst mode");
+    return programmer_.ProgNBlockPlenk(address + static_cast<uint32_t>(burst), data.Sub(burst, data.size() - burst))
         || LogFailure("Error programming block");
 }
 
 /// The monitor must run freely: a comparator that matches its code would stall it at once. The programmer keeps it
 /// from stepping; the comparators are disarmed here, and armed again once the core is stalled after the burst.
-bool FlashWriter::Burst(uint32_t address, std::span<const uint8_t> data) {
+bool FlashWriter::Burst(uint32_t address, const BlockRun& data) {
     std::vector<cDmRegister> cells;
     for (size_t i = 0; i < std::max<size_t>(cells_.Count(), 1); ++i) cells.push_back(cells_[i].WorkingCopy());
     if (!DumpTogether(cells)) return false;

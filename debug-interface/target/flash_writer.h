@@ -19,8 +19,8 @@ public:
     [[nodiscard]] cBivoProgPlenk& Programmer() { return programmer_; }
 
 private:
-    bool WriteBlocks(uint32_t address, std::span<const uint8_t> data);
-    bool Burst(uint32_t address, std::span<const uint8_t> data);
+    bool WriteBlocks(uint32_t address, const BlockRun& data);
+    bool Burst(uint32_t address, const BlockRun& data);
     bool DumpTogether(std::span<cDmRegister> cells);
 
     cBivoLink& link_;
