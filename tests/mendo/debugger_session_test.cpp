@@ -13,6 +13,7 @@ constexpr char kMcu[] = "QOR8-32K";
 constexpr uint32_t kFlash = 0x8000;
 /// Long enough to be programmed through the monitor in RAM.
 constexpr uint32_t kSection = 0x1000;
+constexpr uint32_t kMonitor = 0x100;
 constexpr int kCoreRunning = 40415, kFlashWhileRunning = 40127, kCancelled = 30008;
 
 using Debugger = DebuggerSession;
@@ -60,9 +61,10 @@ TEST_P(Debugger, ADownloadAfterEachKindOfStopLeavesTheCoreWhereItWas) {
              EXPECT_EQ(DiExecSingleStep(1), DI_OK);
              return AwaitStop();
          }},
-        {"a breakpoint",
+        {"a breakpoint, with another where the monitor starts",
          [] {
              EXPECT_EQ(SetBreakpoint(kProgram + 3), 0);
+             EXPECT_EQ(SetBreakpoint(kMonitor), 0);
              return RunToStop();
          }},
         {"a stop",
