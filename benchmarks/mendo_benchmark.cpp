@@ -42,11 +42,10 @@ bool Connect() {
         && DiMendoInitIO(nullptr) == DI_OK && DiMendoSetConfig(kMcu) == DI_OK;
 }
 
-/// The driver commands of one session that does `work`, less those of a session that does nothing.
 /// Times `work` alone, and counts its driver commands as those of a session that does it less those of one that does
-/// nothing, since the bench counts only when the probe is closed.
-template <typename Work>
-void Measure(benchmark::State& state, uint32_t size, uint32_t least, Work work) {
+/// not, since the bench counts only when the probe is closed. Both sessions `prepare` first.
+template <typename Work, typename Prepare>
+void Measure(benchmark::State& state, uint32_t size, uint32_t least, Work work, Prepare prepare) {
     test::TestBench bench;
     bench.Set("BivoChip", kMcu);
     bench.Set("BivoBuffer", kProbeBuffer);
@@ -56,9 +55,9 @@ void Measure(benchmark::State& state, uint32_t size, uint32_t least, Work work) 
     for ([[maybe_unused]] auto iteration : state) {
         state.PauseTiming();
         const uint64_t start = bench.Commands();
-        bool done = Connect() && DiMendoClose(0) == DI_OK;
+        bool done = Connect() && prepare() && DiMendoClose(0) == DI_OK;
         const uint64_t idle = bench.Commands();
-        done = done && Connect();
+        done = done && Connect() && prepare();
         state.ResumeTiming();
         done = done && work(size);
         state.PauseTiming();
@@ -72,11 +71,31 @@ void Measure(benchmark::State& state, uint32_t size, uint32_t least, Work work) 
     if (static_cast<double>(commands) > kMostOverLeast * least) state.SkipWithError("too many probe commands");
 }
 
-void Download(benchmark::State& state, uint32_t size) {
+template <typename Work>
+void Measure(benchmark::State& state, uint32_t size, uint32_t least, Work work) {
+    Measure(state, size, least, work, [] { return true; });
+}
+
+/// A download to flash, from where `prepare` has left the core.
+template <typename Prepare>
+void DownloadAfter(benchmark::State& state, uint32_t size, Prepare prepare) {
     const test::Bytes image = test::RandomBytes(size);
-    Measure(state, size, LeastToDownload(size), [&](uint32_t bytes) {
+    const auto download = [&](uint32_t bytes) {
         return DiMemoryDownload(0, DI_DOWNLOAD_DATA, DI_FORMAT_BINARY, bytes, di_make_addr(kFlash), image.data())
             == DI_OK;
+    };
+    Measure(state, size, LeastToDownload(size), download, prepare);
+}
+
+void Download(benchmark::State& state, uint32_t size) {
+    DownloadAfter(state, size, [] { return true; });
+}
+
+/// As a debugger downloads: after a step, from where the core has stopped.
+void DownloadAfterStep(benchmark::State& state, uint32_t size) {
+    DownloadAfter(state, size, [] {
+        di_exec_status_t status{};
+        return DiExecSingleStep(1) == DI_OK && DiExecGetStatus(&status) == DI_OK && status.cause == DI_CAUSE_STEP;
     });
 }
 
@@ -88,6 +107,8 @@ void Read(benchmark::State& state, uint32_t size) {
 
 BENCHMARK_CAPTURE(Download, 16KB, 16 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Download, 64KB, 64 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DownloadAfterStep, 16KB, 16 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(DownloadAfterStep, 64KB, 64 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Read, 16KB, 16 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(Read, 64KB, 64 << 10)->UseRealTime()->Unit(benchmark::kMillisecond);
 

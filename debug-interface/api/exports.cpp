@@ -29,12 +29,22 @@ bool Guarded(Body body) {
 /// The frame of an export: its trace, a clean slate, and the severity of what the body has recorded.
 template <typename Body>
 di_severity_t Export(const char* title, Body body) {
-    Guarded([&] {
+    // The debugger's poll may call in while a call runs; only the outer call owns a cancel.
+    static int depth = 0;
+    const bool outer = depth++ == 0;
+    if (outer) services.callbacks.StartCall();
+    const bool done = Guarded([&] {
         mendoTrace("%s", "");
         if (title) mendoTrace("%s", title);
         mendoClearError();
         return body();
     });
+    --depth;
+    // Whatever step the cancel has stopped, and whatever that step has made of the link's answer, the call was
+    // cancelled, which the link's own error says.
+    if (outer && !done && services.callbacks.CallCancelled() && debuggee.target) {
+        debuggee.target->Link().SetError(BivoError::Aborted);
+    }
     return mendoGetErrorReturn();
 }
 
@@ -45,6 +55,7 @@ di_severity_t ConfiguredExport(const char* title, Body body) {
 
 template <typename Body>
 int32_t LinkExport(Body body) {
+    services.callbacks.StartCall();
     return Guarded([&] { return debuggee.target ? body(debuggee.target->Link()) : Fail(Error::BadParameters); }) ? 0
                                                                                                                  : 1;
 }

@@ -77,6 +77,7 @@ constexpr err_entry_t kEntries[] = {
      "Abort command is not possible in current CPU state (HALT, WFI or Protected code execution)"},
     {Error::NoHotPlug, 7, "Hot plug mode is not available on the selected micro"},
     {Error::CoreForbidsAccess, 5, "Core state (HALT, WFI, Protected code execution) forbids access"},
+    {Error::CoreRunning, 5, "Not possible while the core is running: stop it first"},
     {Error::S19Address, 5, "s19 file corrupted: bad address"},
     {Error::S19Checksum, 5, "s19 file corrupted: bad checksum"},
     {Error::S19Format, 5, "s19 file corrupted: bad format"},

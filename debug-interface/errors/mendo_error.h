@@ -57,6 +57,7 @@ enum class Error {
     AbortImpossible = 412,
     NoHotPlug = 413,
     CoreForbidsAccess = 414,
+    CoreRunning = 415,
     S19Address = 500,
     S19Checksum = 501,
     S19Format = 502,

@@ -1,6 +1,9 @@
 #pragma once
 
+#include <array>
 #include <chrono>
+#include <utility>
+#include <vector>
 
 #include "debug-interface/link/bivo_link.h"
 #include "debug-interface/link/prog_error.h"
@@ -18,6 +21,33 @@ struct ProgParameters {
     uint32_t monitorAddress = 0;
     uint32_t blocksPerBuffer = 0;
     uint32_t bufferAddress = 0;  ///< Of the monitor's two buffers; each is a done flag, the data and a ready flag.
+};
+
+/// The core's run control: CSR1 and CSR2 of the first debug-module cell, where CSR1 lies.
+struct CoreControl {
+    uint8_t csr1 = 0;
+    uint8_t csr2 = 0;
+    uint32_t csr1Address = 0;
+};
+
+/// Whole blocks to program, in address order, held in up to three places so that a caller copies only the blocks
+/// that it fills out: a first and a last block of their own, and the caller's own data between them.
+class BlockRun {
+public:
+    BlockRun() = default;
+    BlockRun(std::span<const uint8_t> first, std::span<const uint8_t> middle, std::span<const uint8_t> last)
+        : pieces_{first, middle, last} {}
+
+    [[nodiscard]] size_t size() const;
+    [[nodiscard]] bool empty() const { return size() == 0; }
+
+    /// The `count` bytes from `offset`, which one piece must hold.
+    [[nodiscard]] std::span<const uint8_t> Span(size_t offset, size_t count) const;
+    [[nodiscard]] BlockRun Sub(size_t offset, size_t count) const;
+    void CopyTo(size_t offset, std::span<uint8_t> to) const;
+
+private:
+    std::array<std::span<const uint8_t>, 3> pieces_;
 };
 
 enum class CtrleeMode { None, Fast, Block, Byte, Option, Erase, Word };
@@ -38,21 +68,37 @@ public:
 
     bool ProgNBytesPlenk(uint32_t address, std::span<const uint8_t> data);
     /// `data` is a whole number of blocks.
-    bool ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> data);
-    /// `data` fills both buffers a whole number of times. The monitor keeps running afterwards.
-    bool ProgramWithMonitor(uint32_t address, std::span<const uint8_t> data);
+    bool ProgNBlockPlenk(uint32_t address, const BlockRun& data);
+    bool ProgNBlockPlenk(uint32_t address, std::span<const uint8_t> data) {
+        return ProgNBlockPlenk(address, BlockRun({}, data, {}));
+    }
+    /// `data` fills both buffers a whole number of times. The monitor borrows the core, stepping off; whether or not
+    /// it succeeds, the core is stalled again afterwards where the program had it, and `core`'s run control, as read
+    /// before, and the RAM that the monitor has used are as they were.
+    bool ProgramWithMonitor(uint32_t address, const BlockRun& data, CoreControl core);
+    bool ProgramWithMonitor(uint32_t address, std::span<const uint8_t> data, CoreControl core) {
+        return ProgramWithMonitor(address, BlockRun({}, data, {}), core);
+    }
 
 private:
     [[nodiscard]] uint32_t BufferSize() const { return parameters_.blockSize * parameters_.blocksPerBuffer; }
     [[nodiscard]] uint32_t DoneFlag(int buffer) const;
     [[nodiscard]] uint32_t ReadyFlag(int buffer) const { return DoneFlag(buffer) + 1 + BufferSize(); }
 
-    bool DownloadMonitor();
+    /// What the monitor overwrites of the program's: RAM in a few pieces, and the core registers.
+    struct ProgramState {
+        std::vector<std::pair<uint32_t, std::vector<uint8_t>>> ram;
+        std::vector<uint8_t> registers;
+    };
+    bool ReadMonitor(std::span<uint8_t> image) const;
+    bool SaveProgramState(ProgramState& program);
+    bool LoadMonitor(uint32_t firstAddress, std::span<const uint8_t> monitor, const ProgramState& program);
     bool DownloadRam(uint32_t address, std::span<const uint8_t> data);
-    bool PrepareMonitor(uint32_t firstAddress);
-    bool ExecuteRam(uint32_t address);
-    bool FeedMonitor(std::span<const uint8_t> data);
-    bool FillBuffer(int buffer, std::span<const uint8_t> data);
+    bool ExecuteRam(uint32_t address, CoreControl core, std::span<const uint8_t> registers);
+    bool RestoreProgramState(CoreControl core, const ProgramState& program);
+    bool WriteControl(const CoreControl& core, uint8_t csr1, uint8_t csr2);
+    bool FeedMonitor(const BlockRun& data);
+    bool FillBuffer(int buffer, const BlockRun& data);
     bool WaitProgDone(int buffer);
     bool Buffered(const std::function<bool()>& work);
     bool WriteByte(uint32_t address, uint8_t value) { return link_.MemoryWrite(address, {&value, 1}); }
@@ -64,6 +110,7 @@ private:
     cBivoLink& link_;
     ProgErrorModule errors_;
     std::chrono::seconds timeout_{1};
+    bool started_ = false;  ///< The monitor may be running.
 };
 
 }  // namespace kelmora::mendo

@@ -39,6 +39,13 @@ struct Debuggee {
         return target || Fail(Error::NoTarget, "No target selected in %s", operation);
     }
 
+    /// The core may have stopped since it was last seen running, so then the chip is asked again.
+    [[nodiscard]] bool RequireStopped(const char* request) const {
+        if (!CoreIs(RunState::Running)) return true;
+        if (!target->UpdateCoreStatus()) return false;
+        return !CoreIs(RunState::Running) || Fail(Error::CoreRunning, "%s refused: the core is running", request);
+    }
+
     [[nodiscard]] bool IgnoresInHotPlug(const char* request) const {
         if (hotPlugInit) mendoTrace("Ignore %s during hot plug init", request);
         return hotPlugInit;

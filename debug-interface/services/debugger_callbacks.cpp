@@ -28,10 +28,16 @@ void DebuggerCallbacks::Cancel() {
     Fail(Error::Interrupted);
 }
 
+void DebuggerCallbacks::StartCall() {
+    cancelled_ = false;
+    callCancelled_ = false;
+}
+
 bool DebuggerCallbacks::AbortProcess() {
     if (poll_) poll_();
     if (!cancelled_.exchange(false)) return false;
     mendoTrace("->mendoAbortProcess()");
+    callCancelled_ = true;
     return true;
 }
 

@@ -15,6 +15,11 @@ public:
 
     void Cancel();
 
+    /// A cancel belongs to the call that it interrupts: one given between calls is forgotten when the next starts.
+    void StartCall();
+    /// Whether the current call has been cancelled.
+    [[nodiscard]] bool CallCancelled() const { return callCancelled_; }
+
     /// Gives the debugger a turn. True, once, when it has cancelled.
     bool AbortProcess();
 
@@ -33,6 +38,7 @@ private:
     di_event_callback_t onProgress_ = nullptr;
     di_event_callback_t onExternBreakpoint_ = nullptr;
     std::atomic<bool> cancelled_ = false;
+    bool callCancelled_ = false;
     bool progressActive_ = false;
 };
 

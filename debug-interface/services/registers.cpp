@@ -49,7 +49,9 @@ std::optional<uint32_t> Registers::Read(uint32_t id) const {
 
 bool Registers::Write(uint32_t id, uint32_t value) {
     const Register* found = Find(id);
-    if (!found || !debuggee_.RequireTarget("mendoGetContext")) return false;
+    // What is written reaches the chip with the context of the next run, so it could not reach a running core.
+    if (!found || !debuggee_.RequireTarget("mendoGetContext") || !debuggee_.RequireStopped("Register write"))
+        return false;
     if (found->field) debuggee_.context.*found->field = value & found->mask;
     mendoTrace("Write register %d (MENDO): = 0x%08x", found->index, value);
     return true;

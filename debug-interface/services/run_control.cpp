@@ -53,7 +53,10 @@ bool RunControl::AfterReset(ResetMode mode) {
 }
 
 bool RunControl::Continue() {
-    if (!debuggee_.RequireMcu("mendoChipContinue") || !debuggee_.RequireTarget("mendoChipContinue")) return false;
+    if (!debuggee_.RequireMcu("mendoChipContinue") || !debuggee_.RequireTarget("mendoChipContinue")
+        || !debuggee_.RequireStopped("Continue")) {
+        return false;
+    }
     const bool released = debuggee_.target->Go();
     lastAction_ = Action::Continue;
     return released;
@@ -61,7 +64,7 @@ bool RunControl::Continue() {
 
 bool RunControl::Step() {
     if (debuggee_.cells.Count() == 0) return Fail(Error::NoHardwareStep, "Hard step not available");
-    if (!debuggee_.RequireTarget("mendoStepHard")) return false;
+    if (!debuggee_.RequireTarget("mendoStepHard") || !debuggee_.RequireStopped("Step")) return false;
     const bool released = debuggee_.target->StepHard();
     lastAction_ = Action::Step;
     return released;

@@ -146,7 +146,7 @@ void cDbgTarget::RefreshCode(uint32_t address, size_t length) {
 }
 
 void cDbgTarget::CreateFlashProg() {
-    flash_.emplace(*link_, chip_.Mcu());
+    flash_.emplace(*link_, chip_.Mcu(), cells_);
 }
 
 bool cDbgTarget::ProgramFlash(uint32_t address, std::span<const uint8_t> data) {

@@ -66,8 +66,12 @@ bool cDmRegister::Dump(cBivoLink& link) {
     if (!link.MemoryRead(base_, block)) {
         return LogFailure("Error in cDmRegister::Dump (%zu bytes from 0x%06x)", block.size(), base_);
     }
-    for (size_t id = 0; id < image_.size(); ++id) image_[id] = block[Offset(static_cast<DmReg>(id))];
+    Take(block);
     return true;
+}
+
+void cDmRegister::Take(std::span<const uint8_t> block) {
+    for (size_t id = 0; id < image_.size(); ++id) image_[id] = block[Offset(static_cast<DmReg>(id))];
 }
 
 bool cDmRegister::Restore(cBivoLink& link) const {

@@ -52,6 +52,8 @@ public:
     /// The same cell with a fresh image, to work on without disturbing this one.
     [[nodiscard]] cDmRegister WorkingCopy() const { return {layout_, base_}; }
     [[nodiscard]] uint32_t Base() const { return base_; }
+    /// Where register `id` lies in the chip.
+    [[nodiscard]] uint32_t AddressOf(DmReg id) const { return base_ + Offset(id); }
 
     [[nodiscard]] uint8_t Get(DmReg id) const { return image_[static_cast<size_t>(id)]; }
     [[nodiscard]] bool Has(DmReg id, uint8_t bits) const { return (Get(id) & bits) != 0; }
@@ -65,6 +67,8 @@ public:
     [[nodiscard]] bool UpdateChipRegister(cBivoLink& link, DmReg id) const;
     [[nodiscard]] bool UpdateChipComparator(cBivoLink& link, Comparator comparator) const;
     [[nodiscard]] bool Dump(cBivoLink& link);
+    /// The image from the cell's bytes, as `Dump` reads them.
+    void Take(std::span<const uint8_t> block);
     [[nodiscard]] bool Restore(cBivoLink& link) const;
     [[nodiscard]] bool IsStalled(cBivoLink& link, bool& stalled) const;
 

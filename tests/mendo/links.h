@@ -20,6 +20,8 @@ struct DebugLink {
     void (*prepare)(TestBench& bench) = nullptr;
     /// The driver commands with which the library closes a session to this link; their failures are only logged.
     uint32_t closeCommands = 8;
+    /// Whether the link gives the debugger's poll a turn while it waits, so that a long transfer can be cancelled.
+    bool cancellable = false;
 };
 
 inline void PrintTo(const DebugLink& link, std::ostream* out) {
@@ -30,7 +32,7 @@ inline void PrintTo(const DebugLink& link, std::ostream* out) {
 inline const DebugLink kDebugLinks[] = {
     {.name = "Dravik", .options = {"-dravik3"}, .drivers = {"DravikUSBDriver.so"}},
     // Each memory access of the emulator is a command to its FPGA and a status read, two USB transfers each.
-    {.name = "Ombrel", .options = {}, .drivers = {"OmbrelUSB.so"}, .closeCommands = 14},
+    {.name = "Ombrel", .options = {}, .drivers = {"OmbrelUSB.so"}, .closeCommands = 14, .cancellable = true},
     {.name = "RLink", .options = {"-rlink"}, .drivers = {"BIVO_API.so"}, .closeCommands = 3},
 };
 

@@ -65,7 +65,8 @@ TEST(FlashWriter, SizesOfZeroFallBackToSlowerWaysThatStillWrite) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         MemoryLink link;
-        FlashWriter writer(link, Mcu(c.blockSize, c.blocksPerBuffer, folder / "m.s19", c.die));
+        cDmCellSet cells;
+        FlashWriter writer(link, Mcu(c.blockSize, c.blocksPerBuffer, folder / "m.s19", c.die), cells);
         const Bytes data = RandomBytes(c.size);
         EXPECT_EQ(Outcome(writer.Write(kFlash, data)), 0);
         EXPECT_EQ(Bytes(link.memory.begin() + kFlash, link.memory.begin() + kFlash + c.size), data);
@@ -79,7 +80,8 @@ TEST(FlashWriter, AHeadOrTailThatCannotBeReadStopsTheWrite) {
     for (const uint32_t unreadable : {kFlash, kFlash + 12}) {
         MemoryLink link;
         link.unreadable = unreadable;
-        FlashWriter writer(link, Mcu(8, 2, {}));
+        cDmCellSet cells;
+        FlashWriter writer(link, Mcu(8, 2, {}), cells);
         EXPECT_EQ(Outcome(writer.Write(kFlash + 2, RandomBytes(10))), 30050);
         EXPECT_EQ(link.flashWrites, 0);
     }
