@@ -96,6 +96,7 @@ bool SessionSetup::SetConfig(const char* name) {
     if (!debuggee_.configured) {
         services_.cellSettings.Forget();
         services_.directBreakpoints.ForgetSettings();
+        services_.breakpoints.Forget();
     } else if (EqualsIgnoringCase(name, debuggee_.chip.Name())) {
         mendoTrace("Config already set");
         return true;

@@ -56,6 +56,13 @@ int SetBreakpoint(uint32_t address) {
     return TakeErrorNumber();
 }
 
+/// The new breakpoint's id; ids go on from one test to the next.
+int32_t NewBreakpoint(uint32_t address) {
+    di_bkpt_t record{};
+    EXPECT_EQ(DiBreakpointSet(&record, DI_BREAKPOINT_EXECUTION, di_make_addr(address), 0, 0, 0), DI_OK);
+    return static_cast<int32_t>(record.id);
+}
+
 di_exec_status_t AwaitStop() {
     di_exec_status_t status{0, -2, ""};
     for (int polls = 0; polls < 20 && status.cause == DI_CAUSE_NONE; ++polls)
@@ -318,26 +325,26 @@ TEST_P(Session, FillAndLoadReachTheChipAndAreReportedOnce) {
 
 TEST_P(Session, TwoBreakpointsShareACellAndSurviveAReset) {
     LoadLoop("QOR8-32K");
-    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
-    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    const int32_t first = NewBreakpoint(kProgram + 2);
+    const int32_t second = NewBreakpoint(kProgram + 5);
     EXPECT_EQ(SetBreakpoint(kProgram + 6), 40406);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
-    EXPECT_EQ(RunToStop().breakpointId, 1);
+    EXPECT_EQ(RunToStop().breakpointId, first);
+    EXPECT_EQ(RunToStop().breakpointId, second);
 
-    ASSERT_EQ(DiBreakpointClear(0), DI_OK);
+    ASSERT_EQ(DiBreakpointClear(first), DI_OK);
     ASSERT_EQ(DiExecResetChild(), DI_OK);
     EXPECT_STREQ(AwaitStop().text, "Chip Reset");
     ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
-    EXPECT_EQ(RunToStop().breakpointId, 1);
+    EXPECT_EQ(RunToStop().breakpointId, second);
     EXPECT_EQ(Register(kA), 5U);
 }
 
 TEST_P(Session, ClearingOneOfTwoBreakpointsAtOneAddressKeepsTheOther) {
     LoadLoop("QOR8-32K");
-    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
-    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
-    ASSERT_EQ(DiBreakpointClear(0), DI_OK);
-    EXPECT_EQ(RunToStop().breakpointId, 1);
+    const int32_t first = NewBreakpoint(kProgram + 2);
+    const int32_t second = NewBreakpoint(kProgram + 2);
+    ASSERT_EQ(DiBreakpointClear(first), DI_OK);
+    EXPECT_EQ(RunToStop().breakpointId, second);
 }
 
 TEST_P(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
@@ -345,10 +352,10 @@ TEST_P(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
     ASSERT_EQ(SetBreakpoint(0xA000), 0);
     ASSERT_EQ(SetBreakpoint(0xA001), 0);
     ASSERT_EQ(DiExecContinue(), DI_OK);
-    ASSERT_EQ(SetBreakpoint(kProgram + 3), 0);
+    const int32_t third = NewBreakpoint(kProgram + 3);
     ASSERT_EQ(DiExecStop(), DI_OK);
     EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
-    EXPECT_EQ(RunToStop().breakpointId, 2);
+    EXPECT_EQ(RunToStop().breakpointId, third);
 }
 
 TEST_P(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
@@ -357,15 +364,15 @@ TEST_P(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
     comparatorNews.clear();
     EXPECT_EQ(Ask("icdbreak -info"), "version=1, nbCells=3\nhotbreak");
     EXPECT_EQ(Command("icdbreak -get CR 3"), 40001);
-    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    const int32_t breakpoint = NewBreakpoint(kProgram + 5);
     ASSERT_EQ(Command("icdbreak -set BK2 0x9002 1"), 0);
     ASSERT_EQ(Command("icdbreak -set CR 0x28 1"), 0);
 
     ASSERT_EQ(Command("directbreak disable"), 0);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     ASSERT_EQ(Command("directbreak enable"), 0);
     EXPECT_STREQ(RunToStop().text, "Break on advanced breakpoint BK2 of Debug Module 1");
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_THAT(comparatorNews, ElementsAre(0, 0, 1, 1, 0, 0));
 }
 
@@ -379,9 +386,10 @@ TEST_P(Session, ARefusedBreakpointLeavesItsCellAsItWas) {
 
 TEST_P(Session, ABreakpointWhoseCellIsGoneCannotBeCleared) {
     ASSERT_EQ(Connect("QOR8-128K"), 0);
-    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(SetBreakpoint(kProgram + i), 0);
+    int32_t last = -1;
+    for (uint32_t i = 0; i < 3; ++i) last = NewBreakpoint(kProgram + i);
     ASSERT_EQ(Connect("QOR8-32K"), 0);
-    DiBreakpointClear(2);
+    DiBreakpointClear(last);
     EXPECT_EQ(TakeErrorNumber(), 40407);
 }
 
@@ -518,8 +526,9 @@ TEST_P(Session, AFailedCommandIsNeverTakenForSuccess) {
             ok = DiExecGetStatus(&status) == DI_OK;
         ok = ok && DiRegisterRead(kA, &a) == DI_OK && DiMemoryRead(di_make_addr(0x200), &readBack, 1) == DI_OK;
         const Outcome outcome{ok,
-                              status.cause == DI_CAUSE_BREAKPOINT && status.breakpointId == 0 && di_value_number(a) == 5
-                                  && readBack.bytes[7] == 0xA5};
+                              status.cause == DI_CAUSE_BREAKPOINT
+                                  && status.breakpointId == static_cast<int32_t>(breakpoint.id)
+                                  && di_value_number(a) == 5 && readBack.bytes[7] == 0xA5};
         DiBreakpointClearAll();
         DiMendoClose(0);
         TakeErrorNumber();
