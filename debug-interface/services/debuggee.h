@@ -31,13 +31,22 @@ struct Debuggee {
     [[nodiscard]] bool CoreIs(RunState state) const { return target && target->Status().state == state; }
 
     // These record an error when they answer false.
-    [[nodiscard]] bool RequireConfigured() const { return configured || Fail(Error::ChipNotInitialized); }
+    [[nodiscard]] bool RequireConfigured() const {
+        if (configured) return true;
+        // Closing the link has ended the configuration; the debugger must open a link again.
+        if (target && !target->IsOpen()) return FailClosed();
+        return Fail(Error::ChipNotInitialized);
+    }
     [[nodiscard]] bool RequireMcu(const char* operation) const {
         return chip.IsLoaded() || Fail(Error::ChipNotInitialized, "%s: config not set", operation);
     }
     [[nodiscard]] bool RequireTarget(const char* operation) const {
+        if (target && !target->IsOpen()) return FailClosed();
         return target || Fail(Error::NoTarget, "No target selected in %s", operation);
     }
+    [[nodiscard]] bool HasOpenLink() const { return target && target->IsOpen(); }
+
+    static bool FailClosed() { return Fail(Error::NoTarget, "The link to the target is closed"); }
 
     [[nodiscard]] bool IgnoresInHotPlug(const char* request) const {
         if (hotPlugInit) mendoTrace("Ignore %s during hot plug init", request);
