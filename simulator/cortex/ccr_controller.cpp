@@ -177,7 +177,9 @@ private:
     bool WriteMemory(Memory& memory, uint32_t address, uint32_t size, uint32_t value) override {
         if (&memory != &flash_) return false;
         Bank& bank = banks_[(address - kFlashStart) / kBankSize];
-        if (!bank.lock.IsOpen() || !(bank.control & kProgram)) {
+        if (!bank.status.TakesStore(kSequenceError)) {
+            bank.latch.Clear();
+        } else if (!bank.lock.IsOpen() || !(bank.control & kProgram)) {
             bank.status.Raise(kSequenceError);
         } else if (size != 4) {
             bank.status.Raise(kWidthError);

@@ -46,11 +46,12 @@ private:
     State state_ = State::kLocked;
 };
 
-/// A status register. An operation keeps it busy for some polls, and its outcome shows only after them.
+/// A status register. An operation keeps it busy for some polls, and its outcome shows only after them. A store that
+/// arrives while it is busy is lost, and only the error flag that it raises tells of it.
 class StatusRegister {
 public:
-    static constexpr int kProgramPolls = 1;
-    static constexpr int kErasePolls = 4;
+    static constexpr int kProgramPolls = 3;
+    static constexpr int kErasePolls = 6;
 
     StatusRegister(uint32_t busy, bool hangs) : busy_(busy), hangs_(hangs) {}
 
@@ -60,6 +61,11 @@ public:
         polls_ = polls;
     }
     void Raise(uint32_t flags) { flags_ |= flags; }
+    /// False, with `error` raised, while an operation is under way.
+    [[nodiscard]] bool TakesStore(uint32_t error) {
+        if (polls_ > 0) Raise(error);
+        return polls_ == 0;
+    }
     void Clear(uint32_t flags) { flags_ &= ~flags; }
     void Reset() { *this = {busy_, hangs_}; }
 

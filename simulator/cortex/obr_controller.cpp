@@ -155,6 +155,7 @@ private:
         Bank& bank = option || banks_.front().range.Contains(address) ? banks_.front() : banks_.back();
         if (!bank.lock.IsOpen() || bank.modes != (option ? kOptionProgram : kProgram)) return false;
         if (option && !OptionsOpen(bank)) return false;
+        if (!bank.status.TakesStore(kProgramError)) return true;
 
         uint32_t outcome = kProgramError;
         if (size == 2 && address % 2 == 0) outcome = option ? ProgramOption(address, value) : Program(address, value);

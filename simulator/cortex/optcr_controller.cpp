@@ -233,6 +233,7 @@ private:
 
     bool WriteMemory(Memory& memory, uint32_t address, uint32_t size, uint32_t value) override {
         if (&memory == &options_) return false;
+        if (!status_.TakesStore(kSequenceError)) return true;
         status_.Begin(StatusRegister::kProgramPolls, Program(memory, address, size, value));
         return true;
     }

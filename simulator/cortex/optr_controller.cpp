@@ -185,7 +185,9 @@ private:
 
     bool WriteMemory(Memory& memory, uint32_t address, uint32_t size, uint32_t value) override {
         if (&memory == &options_) return false;
-        if (!lock_.IsOpen() || !(control_ & kProgram)) {
+        if (!status_.TakesStore(kSequenceError)) {
+            latch_.Clear();
+        } else if (!lock_.IsOpen() || !(control_ & kProgram)) {
             status_.Raise(kSequenceError);
         } else if (size != 4) {
             status_.Raise(kWidthError);

@@ -145,6 +145,11 @@ private:
     }
 
     bool WriteMemory(Memory& memory, uint32_t address, uint32_t size, uint32_t value) override {
+        // A store that interrupts an operation spoils the half page that is being filled.
+        if (!status_.TakesStore(kAlignmentError)) {
+            latch_.Clear();
+            return true;
+        }
         uint32_t outcome = 0;
         if (address % size != 0) {
             outcome = kAlignmentError;
@@ -155,7 +160,8 @@ private:
         } else {
             outcome = &memory == &flash_ ? WriteProgram(address, value) : WriteOption(address, value);
         }
-        if (outcome != 0) status_.Begin(StatusRegister::kProgramPolls, outcome);
+        const bool erases = modes_ & kErase && &memory == &flash_;
+        if (outcome != 0) status_.Begin(erases ? StatusRegister::kErasePolls : StatusRegister::kProgramPolls, outcome);
         return true;
     }
 

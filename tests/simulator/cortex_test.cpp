@@ -71,6 +71,54 @@ TEST_P(EachFlash, ProgramsSlowlyAtOneWidthAndNeverBack) {
     EXPECT_EQ(bench.Flash(family.chip)[0x100], 0xFF);
 }
 
+// A loader that does not wait for the end of programming must be seen to fail.
+struct BusyCase {
+    Family family;
+    std::vector<std::pair<uint32_t, uint32_t>> keys;
+    uint32_t clear, lostError, erased;
+};
+
+class EachBusyFlash : public CortexChip, public testing::WithParamInterface<BusyCase> {};
+
+TEST_P(EachBusyFlash, LosesAndFlagsAStoreWhileBusy) {
+    const auto& [family, keys, clear, lostError, erased] = GetParam();
+    Connect(family.chip);
+    for (const auto& [address, key] : keys) Write(address, key);
+    Fill(family, kFlash, 0x12345678);
+    for (int poll = 0; poll < 2; ++poll) EXPECT_TRUE(Read(family.status).value_or(0) & family.busy) << poll;
+
+    Fill(family, kFlash + family.unit, 0x12345678);
+    EXPECT_EQ(Finish(family) & (family.busy | lostError), lostError);
+    Write(clear, lostError);
+    Fill(family, kFlash + 2 * family.unit, 0x12345678);
+    EXPECT_EQ(Finish(family) & (family.busy | lostError), 0U);
+
+    Close();
+    const Bytes flash = bench.Flash(family.chip);
+    for (const uint32_t unit : {0U, 1U, 2U}) {
+        EXPECT_EQ(flash[unit * family.unit], unit == 1 ? erased : 0x78) << unit;
+    }
+}
+
+std::vector<std::pair<uint32_t, uint32_t>> FlashKeysAt(uint32_t address) {
+    return {{address, KELMORA_FLASH_KEY1}, {address, KELMORA_FLASH_KEY2}};
+}
+
+INSTANTIATE_TEST_SUITE_P(Cortex, EachBusyFlash,
+                         testing::Values(BusyCase{kObr, FlashKeysAt(kObr.key), kObr.status, 1 << 2, 0xFF},
+                                         BusyCase{kOptcr, FlashKeysAt(kOptcr.key), kOptcr.status, 1 << 7, 0xFF},
+                                         BusyCase{kOptr, FlashKeysAt(kOptr.key), kOptr.status, 1 << 7, 0xFF},
+                                         BusyCase{kCcr, FlashKeysAt(kCcr.key), 0x52002014, 1 << 18, 0xFF},
+                                         BusyCase{{"QOR32-417", 0, 0x40022018, 0x40022004, 0, 1, 0x408, 4, 64, 0},
+                                                  {{0x4002200C, KELMORA_PECR_KEY1},
+                                                   {0x4002200C, KELMORA_PECR_KEY2},
+                                                   {0x40022010, KELMORA_PECR_PROGRAM_KEY1},
+                                                   {0x40022010, KELMORA_PECR_PROGRAM_KEY2}},
+                                                  0x40022018,
+                                                  1 << 9,
+                                                  0}),
+                         [](const auto& test) { return std::string(test.param.family.chip + 6); });
+
 INSTANTIATE_TEST_SUITE_P(Cortex, EachFlash, testing::Values(kObr, kOptcr, kOptr, kCcr),
                          [](const auto& test) { return std::string(test.param.chip + 6); });
 
@@ -83,7 +131,9 @@ TEST_F(CortexChip, OptionsTakeEffectAtReset) {
     Finish(kObr);
     Write(kObr.control, 0x210);
     Store(0x1FFFF800, 2, 0xA5);
+    Finish(kObr);
     Store(0x1FFFF808, 2, 0xFE);
+    Finish(kObr);
     EXPECT_EQ(Read(0x1FFFF808), 0xFFFF01FE);
     EXPECT_EQ(Read(0x40022020), 0xFFFFFFFF);
 
@@ -179,6 +229,7 @@ TEST_F(CortexChip, StartsWhateverIsInItsFlashNow) {
         uint32_t at = kFlash;
         for (const uint32_t word : {kRam + 0x100, kFlash + 9, setR1 << 16 | 0x4801, 0xE7FE6001U, 0x40006C00U}) {
             Write(std::exchange(at, at + 4), word);
+            Finish(kOptcr);
         }
         Reset();
         Write(kDhcsr, 0xA05F0001);
