@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "debug-interface/link/monitor_image.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/fake_link.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
@@ -57,28 +58,29 @@ struct FlashProgrammer : testing::Test {
 };
 
 TEST_F(FlashProgrammer, GivesTheMonitorItsParametersAndBuffers) {
-    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data)), 42010);
+    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data)), Code(ProgError::FileOpen));
     folder.Write("m.s19", "S10501000102F6\nS9030000FC\n");
-    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, std::span(data).first(6))), 42002);
+    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, std::span(data).first(6))),
+              Code(ProgError::BadParameter));
     EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data)), 0);
     EXPECT_EQ(link.At(0x0F, 20),
               (Bytes{1, 2, 1, 0x50, 0x5B, 0x50, 0x5C, 0x50, 0x5F, 4, 3, 4, 4, 4, 5, 4, 7, 1, 0x80, 0}));
     EXPECT_EQ(link.At(0x100, 3), (Bytes{1, 2, 0xFF}));
     EXPECT_EQ(link.At(0x400, 8), (Bytes{0, 5, 6, 1, 0, 7, 8, 1}));
     link.answer = 0;
-    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data)), 42007);
+    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data)), Code(ProgError::Buffer));
 }
 
 TEST_F(FlashProgrammer, TellsProtectionFromTimeOutAndNoticesALostBlock) {
-    EXPECT_EQ(Outcome(programmer.ProgNBytesPlenk(0x8000, data)), 42008);
+    EXPECT_EQ(Outcome(programmer.ProgNBytesPlenk(0x8000, data)), Code(ProgError::Protected));
     link.answer = 0;
-    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x8000, data)), 42001);
+    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x8000, data)), Code(ProgError::Timeout));
     link.answer = 4;
     EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x9000, data)), 0);
     EXPECT_EQ(link.At(0x9000, 8), data);
     EXPECT_EQ(link.At(0x505B, 2), (Bytes{0x01, 0xFE}));
     link.flushes = false;
-    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x9000, data)), 30103);
+    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x9000, data)), Code(BivoError::RLinkCommunication));
 }
 
 }  // namespace

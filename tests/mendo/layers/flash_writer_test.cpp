@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/fake_link.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
@@ -77,7 +78,7 @@ TEST(FlashWriter, AHeadOrTailThatCannotBeReadStopsTheWrite) {
         MemoryLink link;
         link.unreadable = unreadable;
         FlashWriter writer(link, Mcu(8, 2, {}));
-        EXPECT_EQ(Outcome(writer.Write(kFlash + 2, RandomBytes(10))), 30050);
+        EXPECT_EQ(Outcome(writer.Write(kFlash + 2, RandomBytes(10))), Code(BivoError::MemoryRead));
         EXPECT_EQ(link.flashWrites, 0);
     }
 }
