@@ -41,8 +41,8 @@ struct Debuggee {
         return chip.IsLoaded() || Fail(Error::ChipNotInitialized, "%s: config not set", operation);
     }
     [[nodiscard]] bool RequireTarget(const char* operation) const {
-        if (target && !target->IsOpen()) return FailClosed();
-        return target || Fail(Error::NoTarget, "No target selected in %s", operation);
+        if (!target) return Fail(Error::NoTarget, "No target selected in %s", operation);
+        return target->IsOpen() || FailClosed();
     }
     [[nodiscard]] bool HasOpenLink() const { return target && target->IsOpen(); }
 

@@ -23,9 +23,6 @@ public:
     /// Whether the last parse found a protection option away from its first value.
     [[nodiscard]] bool HasActiveProtection() const { return activeProtection_; }
 
-    /// Whether the values are the chip's, as last read.
-    [[nodiscard]] bool IsParsed() const { return parsed_; }
-
     bool BuildOptionBytes();
 
     /// `broken` tells of a pair that is not complemented, which leaves the values unparsed; null makes it a failure.
