@@ -218,6 +218,21 @@ TEST_P(OptionSession, TheMcuNameIsLookedUpIgnoringCase) {
     };
     EXPECT_EQ(session(true), session(false)) << "configured twice";
     EXPECT_EQ(bench.Flash(kMcu).at(kProgram - 0x8000), kIncrementA);
+
+    // The list of MCUs is made once in the library's life: this one must be the first, in a process of its own.
+    const auto list = [] {
+        const char* options[] = {"-mcuname", "qor8l-8K"};
+        di_features_t features{};
+        const bool listed = DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 2, options, nullptr) == DI_OK
+            && DiMendoGetFeatures(&features) == DI_OK
+            && std::find(features.mcuNames, features.mcuNames + features.mcuCount, std::string("QOR8L-8K"))
+                != features.mcuNames + features.mcuCount;
+        std::_Exit(listed ? 0 : 1);
+    };
+    const std::string style = GTEST_FLAG_GET(death_test_style);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(list(), testing::ExitedWithCode(0), "");
+    GTEST_FLAG_SET(death_test_style, style);
 }
 
 // "-hotplug" stays on for the life of the library, so this runs in a process of its own.
