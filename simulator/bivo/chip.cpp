@@ -65,7 +65,11 @@ bool Chip::Write(Speed speed, uint32_t address, std::span<const uint8_t> bytes) 
 }
 
 bool Chip::Answers(Speed speed) const {
-    return entered_ && (speed == Speed::High) == ((control_ & kHighSpeed) != 0);
+    return entered_ && (speed == Speed::High) == AtHighSpeed();
+}
+
+bool Chip::AtHighSpeed() const {
+    return (control_ & kHighSpeed) != 0 || (type_.fastInTest && testPin_);
 }
 
 bool Chip::Stalled() const {
@@ -82,7 +86,8 @@ uint8_t* Chip::FindCellRegister(uint32_t address) {
 
 uint8_t Chip::ReadByte(uint32_t address) {
     if (address == kLinkControl) {
-        return static_cast<uint8_t>(control_ | (inReset_ ? 0 : kClockReady) | (halted_ ? kNoAccess : 0));
+        return static_cast<uint8_t>(control_ | (AtHighSpeed() ? kHighSpeed : 0) | (inReset_ ? 0 : kClockReady)
+                                    | (halted_ ? kNoAccess : 0));
     }
     if (!(control_ & kDebugAccess) || halted_) return 0;
     if (kCoreRegisters.Holds(address)) return core_.ReadRegister(address - kCoreRegisters.first);

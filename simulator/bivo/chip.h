@@ -18,7 +18,10 @@ public:
 
     void SetResetPin(bool low);
     /// Only the emulator drives the test pin. While it is high, the ENGI bytes can be programmed like options.
-    void SetTestPin(bool high) { memory_.SetTestMode(high); }
+    void SetTestPin(bool high) {
+        testPin_ = high;
+        memory_.SetTestMode(high);
+    }
     void Enter();
     [[nodiscard]] bool ResetCommunication();
     [[nodiscard]] bool ResetSystem(Speed speed);
@@ -31,6 +34,7 @@ private:
     using Cell = std::array<uint8_t, kCellSize>;
 
     [[nodiscard]] bool Answers(Speed speed) const;
+    [[nodiscard]] bool AtHighSpeed() const;
     [[nodiscard]] bool Stalled() const;
     [[nodiscard]] uint8_t* FindCellRegister(uint32_t address);
     [[nodiscard]] uint8_t ReadByte(uint32_t address);
@@ -50,6 +54,7 @@ private:
     uint8_t control_ = 0;
     uint8_t monitorData_ = 0;
     bool entered_ = false;
+    bool testPin_ = false;
     bool inReset_ = false;
     bool halted_ = false;
     bool justReleased_ = false;

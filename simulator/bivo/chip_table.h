@@ -19,6 +19,8 @@ struct ChipType {
     uint32_t blockSize;
     uint32_t cells;
     bool hasTmu = false;
+    /// While its test pin is high, the link runs at high speed only.
+    bool fastInTest = false;
 };
 
 inline constexpr std::array kChipTypes{
@@ -27,6 +29,7 @@ inline constexpr std::array kChipTypes{
     ChipType{"QOR8S-8K", 0x08081000, Family::Qor8, FlashKind::Plenk, 0x2000, 64, 1},
     ChipType{"QOR8L-32K", 0x09321000, Family::Qor8, FlashKind::Norv, 0x8000, 128, 1},
     ChipType{"QOR8L-8K", 0x09081000, Family::Qor8, FlashKind::Norv, 0x2000, 64, 1},
+    ChipType{"Zv79_EMULATOR", 0x07791000, Family::Qor8, FlashKind::Plenk, 0x8000, 128, 1, false, true},
     ChipType{"QOR7P-32K", 0x07321000, Family::Qor7P, FlashKind::Plenk, 0x8000, 64, 1},
     ChipType{"QOR7-32K-ROM", 0, Family::Qor7, FlashKind::Rom, 0x8000, 0, 0},
 };

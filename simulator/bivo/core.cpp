@@ -45,7 +45,12 @@ void Core::Jump(uint32_t address) {
 
 void Core::Flush() {
     fetch_ = Get(kPc, 3);
+    for (uint32_t i = 0; i < fetched_.size(); ++i) fetched_[i] = memory_.Peek(fetch_ + i);
     burst_.reset();
+}
+
+uint8_t Core::Fetched(uint32_t index) const {
+    return type_.family == Family::Qor8 ? fetched_[index] : memory_.Peek(fetch_ + index);
 }
 
 void Core::Reset() {
@@ -56,13 +61,16 @@ void Core::Reset() {
 }
 
 Core::Event Core::Execute() {
-    const uint32_t word = memory_.PeekNumber(fetch_ + 1, 2);
+    const uint32_t word = static_cast<uint32_t>(Fetched(1) << 8 | Fetched(2));
     const uint32_t x = Get(kX, 2);
     uint8_t& a = registers_[kA];
     uint32_t next = fetch_ + 1;
-    switch (memory_.Peek(fetch_)) {
+    switch (Fetched(0)) {
         case kIdle: return Event::None;
-        case kLoadA: a = memory_.Peek(next++); break;
+        case kLoadA:
+            a = Fetched(1);
+            ++next;
+            break;
         case kIncrementA: ++a; break;
         case kStoreA:
             memory_.Write(word, a);

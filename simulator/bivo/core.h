@@ -16,7 +16,8 @@ public:
     void Reset();
     Event Execute();
 
-    /// Where the next instruction comes from. A written PC counts only after Flush.
+    /// Where the next instruction comes from. A written PC counts only after Flush. The QOR8 core also keeps the bytes
+    /// that it has fetched there, so that code written at the PC runs only after Flush.
     [[nodiscard]] uint32_t FetchAddress() const { return fetch_; }
     void Flush();
 
@@ -38,6 +39,11 @@ private:
         size_t next = 0;
     };
 
+    /// The longest instruction.
+    static constexpr uint32_t kFetchedBytes = 3;
+
+    /// A byte of the instruction at the fetch address.
+    [[nodiscard]] uint8_t Fetched(uint32_t index) const;
     [[nodiscard]] uint32_t Get(uint32_t offset, uint32_t size) const;
     void Put(uint32_t offset, uint32_t size, uint32_t value);
     void Jump(uint32_t address);
@@ -48,6 +54,7 @@ private:
     Memory& memory_;
     std::array<uint8_t, kCoreRegisters.size> registers_{};
     uint32_t fetch_ = 0;
+    std::array<uint8_t, kFetchedBytes> fetched_{};
     std::optional<Burst> burst_;
 };
 

@@ -106,7 +106,7 @@ void WireController::Control(uint16_t value) {
 void WireController::Debug(uint16_t value) {
     debug_ = value;
     UpdateResetLine();
-    if (design_.kind == netlist::DesignKind::Emulator && line_.chip) line_.chip->SetTestPin((value & kTestMode) != 0);
+    if (line_.chip) line_.chip->SetTestPin((value & kTestMode) != 0);
 }
 
 void WireController::UpdateResetLine() {

@@ -168,8 +168,8 @@ uint16_t OmbrelRig::Enter(uint16_t control) {
     return status;
 }
 
-std::optional<Bytes> OmbrelRig::ChipRead(uint32_t address, uint32_t length) {
-    if (!(Command(1, address, Bytes(length)) & 0x01)) return std::nullopt;
+std::optional<Bytes> OmbrelRig::ChipRead(uint32_t address, uint32_t length, uint16_t control) {
+    if (!(Command(1, address, Bytes(length), control) & 0x01)) return std::nullopt;
     const auto words = ReadWords(kData + 128, (length + 1) / 2);
     if (!words) return std::nullopt;
     Bytes bytes(length);
@@ -178,8 +178,8 @@ std::optional<Bytes> OmbrelRig::ChipRead(uint32_t address, uint32_t length) {
     return bytes;
 }
 
-bool OmbrelRig::ChipWrite(uint32_t address, const Bytes& bytes) {
-    return (Command(2, address, bytes) & 0x03) == 0x01;
+bool OmbrelRig::ChipWrite(uint32_t address, const Bytes& bytes, uint16_t control) {
+    return (Command(2, address, bytes, control) & 0x03) == 0x01;
 }
 
 void OmbrelRig::TakeChip() {

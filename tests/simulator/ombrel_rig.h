@@ -63,8 +63,9 @@ protected:
     /// The controller's commands. The status once done or failed (0 when it never says).
     uint16_t Command(uint16_t command, uint32_t address, const Bytes& bytes, uint16_t control = 0);
     uint16_t Enter(uint16_t control = 0x90);
-    std::optional<Bytes> ChipRead(uint32_t address, uint32_t length);
-    bool ChipWrite(uint32_t address, const Bytes& bytes);
+    /// At low speed, or with a `control` of 0x04 at high speed.
+    std::optional<Bytes> ChipRead(uint32_t address, uint32_t length, uint16_t control = 0);
+    bool ChipWrite(uint32_t address, const Bytes& bytes, uint16_t control = 0);
     /// Entry, then debug access to the chip's link control register.
     void TakeChip();
 

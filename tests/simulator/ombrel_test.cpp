@@ -257,20 +257,21 @@ TEST_F(Ombrel, LeavesPartOfABusyWriteWhenItsStateMachineIsReset) {
     EXPECT_EQ(ChipRead(0x200, 200), expected) << "two of four shares went out";
 }
 
-TEST_F(Ombrel, GivesTheTestPinOnlyToEmulatorDesigns) {
+TEST_F(Ombrel, GivesTheTestPinToTheDesignsWithADebugRegister) {
     // The chip keeps its ENGI bytes from one opening to the next, so each case has its own.
     struct Case {
         const char* netlist;
         uint32_t engi;
         bool programmed;
     };
-    for (const auto& [netlist, engi, programmed] : {Case{"qor8s-8k-bivo-emu_kt605_2s60_gp.bin", 0x4780, true},
-                                                    Case{"proto_with_host_int_kt605_2s60.bin", 0x4782, false}}) {
+    for (const auto& [netlist, engi, programmed] :
+         {Case{"qor8s-8k-bivo-emu_kt605_2s60_gp.bin", 0x4780, true},
+          Case{"proto_with_host_int_kt605_2s60.bin", 0x4782, true}, Case{"bivo_icc_kt605_2s60.bin", 0x4784, false}}) {
         SCOPED_TRACE(netlist);
         Open();
         BringUp(Shipped(netlist));
         TakeChip();
-        ASSERT_TRUE(WriteWords(0x10200, {0x80}));
+        WriteWords(0x10200, {0x80});  // The controller's design has no debug register.
         ASSERT_TRUE(ChipWrite(0x507B, {KELMORA_BIVO_UNLOCK_KEY2}));
         ASSERT_TRUE(ChipWrite(0x507B, {KELMORA_BIVO_UNLOCK_KEY1}));
         ASSERT_TRUE(ChipWrite(0x5070, {0x80, 0x7F}));
@@ -280,6 +281,28 @@ TEST_F(Ombrel, GivesTheTestPinOnlyToEmulatorDesigns) {
     Open();
     BringUp(Shipped("qor8s-8k-bivo-emu_kt605_2s60_gp.bin"));
     EXPECT_EQ(ReadWords(0x10000, 7), (Words{2, 0x21, 0x04, 0x28, 0x08, 0x03, 0x01})) << "the FPGA version block";
+}
+
+TEST_F(Ombrel, CarriesTheProtoDieThatRunsAtHighSpeedOnlyWhileItsTestPinIsHigh) {
+    constexpr uint16_t kHigh = 0x04;
+    bench.Set("BivoChip", "Zv79_EMULATOR");
+    Open();
+    BringUp(Shipped("proto_with_host_int_kt605_2s60.bin"));
+    TakeChip();
+    EXPECT_EQ(ChipRead(0x4900, 4), (Bytes{0x07, 0x79, 0x10, 0x00}));
+
+    ASSERT_TRUE(WriteWords(0x10200, {0x80}));
+    EXPECT_FALSE(ChipRead(0x7F80, 1)) << "the chip no longer answers at low speed";
+    EXPECT_EQ(ChipRead(0x7F80, 1, kHigh), Bytes{0x32}) << "debug access, high speed, clock ready";
+    ASSERT_TRUE(ChipWrite(0x7F80, {0x20}, kHigh));
+    ASSERT_TRUE(ChipWrite(0x507B, {KELMORA_BIVO_UNLOCK_KEY2}, kHigh));
+    ASSERT_TRUE(ChipWrite(0x507B, {KELMORA_BIVO_UNLOCK_KEY1}, kHigh));
+    ASSERT_TRUE(ChipWrite(0x5070, {0x80, 0x7F}, kHigh));
+    ASSERT_TRUE(ChipWrite(0x4780, {0x01, 0xFE}, kHigh));
+
+    ASSERT_TRUE(WriteWords(0x10200, {0}));
+    EXPECT_FALSE(ChipRead(0x7F80, 1, kHigh));
+    EXPECT_EQ(ChipRead(0x4780, 2), (Bytes{0x01, 0xFE}));
 }
 
 TEST_F(Ombrel, FailsTheTransfersThatTheBenchSays) {

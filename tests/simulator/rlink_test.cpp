@@ -148,6 +148,29 @@ TEST_F(RLinkProbe, FailsTheCommandsThatTheBenchSays) {
     EXPECT_EQ(bench.Commands(), 3U);
 }
 
+TEST_F(RLinkProbe, RunsCodeWrittenAtThePcOnlyAfterThePipeIsFlushed) {
+    constexpr uint32_t kRunControl = 0x7F99;
+    constexpr uint8_t kFlush = 0x01, kStall = 0x08;
+    TakeChip();
+    ASSERT_EQ(Write(kRunControl, {kStall}), kNone);
+    ASSERT_EQ(Write(0x200, {0x00}), kNone);  // stay here
+    ASSERT_EQ(Write(0x7F01, {0x00, 0x02, 0x00}), kNone);
+    ASSERT_EQ(Write(kRunControl, {kStall | kFlush}), kNone);
+
+    // A = 5A; store A at 0300; stay here
+    ASSERT_EQ(Write(0x200, {0x01, 0x5A, 0x03, 0x03, 0x00, 0x00}), kNone);
+    ASSERT_EQ(Write(kRunControl, {0}), kNone);
+    Bytes stored(1);
+    ASSERT_EQ(Read(0x300, stored), kNone);
+    EXPECT_EQ(stored, Bytes{0}) << "the core still holds what it fetched before the write";
+
+    ASSERT_EQ(Write(kRunControl, {kStall}), kNone);
+    ASSERT_EQ(Write(kRunControl, {kStall | kFlush}), kNone);
+    ASSERT_EQ(Write(kRunControl, {0}), kNone);
+    ASSERT_EQ(Read(0x300, stored), kNone);
+    EXPECT_EQ(stored, Bytes{0x5A});
+}
+
 TEST_F(RLinkProbe, ComesInOlderBuildsThatLackAFunction) {
     for (const auto& [folder, missing] : {std::pair{"rlink-without-ping", "RLink_BIVO_Ping"},
                                           std::pair{"rlink-without-read-big", "RLink_BIVO_Read_Big"}}) {
