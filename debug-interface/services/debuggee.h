@@ -45,6 +45,8 @@ struct Debuggee {
         return target->IsOpen() || FailClosed();
     }
     [[nodiscard]] bool HasOpenLink() const { return target && target->IsOpen(); }
+    /// For what the cells keep until a link is opened: a closed one has ended the configuration that they belong to.
+    [[nodiscard]] bool RequireLinkNotClosed() const { return !target || target->IsOpen() || FailClosed(); }
 
     static bool FailClosed() { return Fail(Error::NoTarget, "The link to the target is closed"); }
 

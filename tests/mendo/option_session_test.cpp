@@ -174,6 +174,8 @@ TEST_P(OptionSession, AfterACloseNothingReachesTheChipUntilALinkIsOpened) {
         {"DiExecGetStatus", [&] { return DiExecGetStatus(&status); }},
         {"mcuoption -set", [] { return DiDirectCommand("mcuoption -set UBC Small", 0); }},
         {"fillmem", [] { return DiDirectCommand("fillmem 0x200 4 AA", 0); }},
+        {"icdbreak -set", [] { return DiDirectCommand("icdbreak -set BK1 0x9000", 0); }},
+        {"directbreak enable", [] { return DiDirectCommand("directbreak enable", 0); }},
     };
     for (const auto& [name, request] : requests) {
         EXPECT_NE(request(), DI_OK) << name;
