@@ -83,6 +83,17 @@ TEST_P(Engines, ListByMaturityAndRefuseWhatIsNoDatabase) {
     EXPECT_THROW(Open(), DatabaseError);
 }
 
+// Whichever engine compares the names, and however it does.
+TEST_P(Engines, FindAnMcuWhateverTheCaseOfItsName) {
+    Make("");
+    McuDescription mcu;
+    EXPECT_EQ(Outcome(LoadMcu(*Open(), "a", folder.Folder(), mcu)), 0);
+    EXPECT_EQ(mcu.dbId, 1U);
+    std::vector<std::string> names;
+    EXPECT_TRUE(ListMcus(*Open(), false, "gONE", names));
+    EXPECT_THAT(names, ElementsAre("A", "B\"'", "Gone"));
+}
+
 TEST_F(McuDatabase, LoadsAgainAfterEachKindOfFailure) {
     Make("another");
     EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), Code(Error::DatabaseAccess));
