@@ -56,8 +56,9 @@ di_severity_t ConfiguredExport(const char* title, Body body) {
 template <typename Body>
 int32_t LinkExport(Body body) {
     services.callbacks.StartCall();
-    return Guarded([&] { return debuggee.target ? body(debuggee.target->Link()) : Fail(Error::BadParameters); }) ? 0
-                                                                                                                 : 1;
+    const bool done =
+        Guarded([&] { return debuggee.HasOpenLink() ? body(debuggee.target->Link()) : Fail(Error::BadParameters); });
+    return done ? 0 : 1;
 }
 
 /// For a pointer to `count` things of the caller's.

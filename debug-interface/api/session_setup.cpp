@@ -96,6 +96,7 @@ bool SessionSetup::SetConfig(const char* name) {
     if (!debuggee_.configured) {
         services_.cellSettings.Forget();
         services_.directBreakpoints.ForgetSettings();
+        services_.breakpoints.Forget();
     } else if (EqualsIgnoringCase(name, debuggee_.chip.Name())) {
         mendoTrace("Config already set");
         return true;
@@ -117,7 +118,9 @@ bool SessionSetup::SetConfig(const char* name) {
 }
 
 bool SessionSetup::Close() {
-    return debuggee_.RequireTarget("DiMendoClose") && debuggee_.target->Close(keepBivo_);
+    if (!debuggee_.target) return Fail(Error::NoTarget, "No target selected in DiMendoClose");
+    debuggee_.configured = false;
+    return debuggee_.target->Close(keepBivo_);
 }
 
 bool SessionSetup::RunDeferredDieIdCheck() {

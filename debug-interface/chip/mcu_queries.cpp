@@ -2,6 +2,7 @@
 
 #include "debug-interface/errors/mendo_error.h"
 #include "debug-interface/errors/trace.h"
+#include "platform/text.h"
 
 namespace kelmora::mendo {
 namespace {
@@ -43,9 +44,19 @@ bool ReadFailed(const DatabaseError& error, int line) {
     return Fail(Error::DatabaseRead);
 }
 
+/// The database's own spelling of an MCU's name. Names match ignoring case, whichever engine compares them.
+std::string StoredName(Database& database, const std::string& name) {
+    if (!database.Query("select McuName from McuList where McuName=?", {name}).empty()) return name;
+    for (const Row& row : database.Query("select McuName from McuList", {})) {
+        if (EqualsIgnoringCase(row.Text("McuName"), name)) return row.Text("McuName");
+    }
+    return name;
+}
+
 bool LoadDie(Database& database, const std::string& name, McuDescription& mcu) {
     const auto rows =
-        database.Query("select * from McuList inner join DIEs on McuList.DieDbId=DIEs.DbId where McuName=?", {name});
+        database.Query("select * from McuList inner join DIEs on McuList.DieDbId=DIEs.DbId where McuName=?",
+                       {StoredName(database, name)});
     if (rows.empty()) {
         mendoTrace("chip_config_t::CreateCurrentMcuFromDB => MCU (%s) not found in the database", name.c_str());
         return Fail(Error::UnsupportedMcu);
@@ -149,7 +160,7 @@ bool ListMcus(Database& database, bool all, const std::string& extraName, std::v
         const auto rows = all
             ? database.Query("select McuName from McuList where Maturity<>? order by McuName", {kWithdrawn})
             : database.Query("select McuName from McuList where Maturity=? or McuName=? order by McuName",
-                             {kReleased, extraName});
+                             {kReleased, StoredName(database, extraName)});
         for (const Row& row : rows) names.push_back(row.Text("McuName"));
         return true;
     } catch (const DatabaseError& error) {

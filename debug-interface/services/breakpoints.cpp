@@ -41,7 +41,6 @@ bool Breakpoints::ClearAll() {
     }
     for (const Node& node : nodes_) mendoTrace("Free bkpt %u in list", node.id);
     nodes_.clear();
-    nextId_ = 0;
     return true;
 }
 
@@ -62,7 +61,7 @@ std::optional<Breakpoints::Resource> Breakpoints::Occupy(size_t cell, bool share
 }
 
 bool Breakpoints::Vacate(const Node& node) {
-    // The list outlives the MCU, and the next one may have fewer cells.
+    // The list outlives a deselected MCU, until the next one is configured.
     const int inUse = node.cell < debuggee_.cells.Count() ? settings_.ComparatorsInUse(node.cell) : 0;
     if (inUse == 0) return Fail(Error::InconsistentBreakpoints, "mendoIcdBkptClear: Bad icd cell status");
 

@@ -17,8 +17,11 @@ public:
     std::optional<uint32_t> Set(uint32_t address);
     bool Clear(uint32_t id);
 
-    /// Frees every cell, whoever has set it, and starts the ids afresh.
+    /// Frees every cell, whoever has set it.
     bool ClearAll();
+
+    /// For cells whose images have been reset. The ids go on, so that an old one never frees a new breakpoint.
+    void Forget() { nodes_.clear(); }
 
     [[nodiscard]] std::optional<uint32_t> FindOwner(size_t cell, Comparator comparator) const;
 
@@ -38,7 +41,7 @@ private:
     Debuggee& debuggee_;
     CellSettings& settings_;
     std::deque<Node> nodes_;  ///< Newest first.
-    uint32_t nextId_ = 0;
+    uint32_t nextId_ = 0;     ///< No id is given out twice while the library is loaded.
 };
 
 }  // namespace kelmora::mendo

@@ -22,6 +22,11 @@ bool ChipOptions::RefuseProtectedChip() {
     return Fail(Error::ReadOutProtected);
 }
 
+void ChipOptions::RefuseBrokenOptions() {
+    mark_ = Compatibility::Incompatible;
+    Fail(Error::OptionsNotComplemented);
+}
+
 bool ChipOptions::WarnOfProtection() const {
     return Fail(HasActiveProtection() ? Error::ProprietaryCodeAtRisk : Error::ProtectionSet);
 }
@@ -63,10 +68,18 @@ bool ChipOptions::ReadOptionsFromChip(bool tmuUsed) {
         RefuseProtectedChip();
         return true;
     }
-    if (!optionBytes_.ReadAndParse()) return false;
+    bool broken = false;
+    if (!optionBytes_.ReadAndParse(&broken)) return false;
+    if (broken) {
+        RefuseBrokenOptions();
+        return true;
+    }
     CheckOptionCompatibility(mark_, tmuUsed);
     if (mark_ == Compatibility::Protected) WarnOfProtection();
-    return mark_ != Compatibility::Compatible || engiBytes_.IsEmpty() || engiBytes_.ReadAndParse();
+    if (mark_ != Compatibility::Compatible || engiBytes_.IsEmpty()) return true;
+    if (!engiBytes_.ReadAndParse(&broken)) return false;
+    if (broken) RefuseBrokenOptions();
+    return true;
 }
 
 bool ChipOptions::ProgramOptionBytes(bool& programmed) {
@@ -91,7 +104,8 @@ bool ChipOptions::CheckEngiBytes(bool& programmed) {
     programmed = false;
     if (engiBytes_.IsEmpty()) return true;
     // A chip whose options forbade debugging has not had these read, and must not get defaults in their place.
-    if (!engiBytes_.AdoptUnread() || !engiBytes_.BuildOptionBytes()) return Traced("Failed parsing ENGI bytes");
+    bool unread = false;
+    if (!engiBytes_.AdoptUnread(unread) || !engiBytes_.BuildOptionBytes()) return Traced("Failed parsing ENGI bytes");
     bool same = false;
     const auto verify = [&] { return engiBytes_.VerifyOptionBytes(same) || Traced("Failed verifying ENGI bytes"); };
     if (!verify()) return false;

@@ -27,14 +27,21 @@ public:
     /// Judges the selected values. False, with an error, when one of them forbids debugging.
     bool CheckOptionCompatibility(Compatibility& result, bool tmuUsed);
 
-    /// Options that forbid debugging leave an error and the mark, but are no failure.
+    /// Options that forbid debugging, or a pair that is not complemented, leave an error and the mark, but are no
+    /// failure: the chip stays configured so that its options can be written again.
     bool ReadOptionsFromChip(bool tmuUsed);
+
+    /// Reads the option bytes when that has not been done. `unread` when the chip hides them or holds a broken pair.
+    bool AdoptUnreadOptions(bool& unread) { return optionBytes_.AdoptUnread(unread); }
 
     // These program only when the chip differs.
     bool ProgramOptionBytes(bool& programmed);
     bool CheckEngiBytes(bool& programmed);
 
 private:
+    /// Records the error, and leaves the chip unprepared for debugging.
+    void RefuseBrokenOptions();
+
     Debuggee& debuggee_;
     cDebugVectors& vectors_;
     RunControl& run_;

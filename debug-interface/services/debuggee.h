@@ -31,13 +31,24 @@ struct Debuggee {
     [[nodiscard]] bool CoreIs(RunState state) const { return target && target->Status().state == state; }
 
     // These record an error when they answer false.
-    [[nodiscard]] bool RequireConfigured() const { return configured || Fail(Error::ChipNotInitialized); }
+    [[nodiscard]] bool RequireConfigured() const {
+        if (configured) return true;
+        // Closing the link has ended the configuration; the debugger must open a link again.
+        if (target && !target->IsOpen()) return FailClosed();
+        return Fail(Error::ChipNotInitialized);
+    }
     [[nodiscard]] bool RequireMcu(const char* operation) const {
         return chip.IsLoaded() || Fail(Error::ChipNotInitialized, "%s: config not set", operation);
     }
     [[nodiscard]] bool RequireTarget(const char* operation) const {
-        return target || Fail(Error::NoTarget, "No target selected in %s", operation);
+        if (!target) return Fail(Error::NoTarget, "No target selected in %s", operation);
+        return target->IsOpen() || FailClosed();
     }
+    [[nodiscard]] bool HasOpenLink() const { return target && target->IsOpen(); }
+    /// For what the cells keep until a link is opened: a closed one has ended the configuration that they belong to.
+    [[nodiscard]] bool RequireLinkNotClosed() const { return !target || target->IsOpen() || FailClosed(); }
+
+    static bool FailClosed() { return Fail(Error::NoTarget, "The link to the target is closed"); }
 
     /// The core may have stopped since it was last seen running, so then the chip is asked again.
     [[nodiscard]] bool RequireStopped(const char* request) const {

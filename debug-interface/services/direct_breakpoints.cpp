@@ -19,7 +19,7 @@ std::optional<uint32_t> DirectBreakpoints::Read(size_t cell, const std::string& 
 
 bool DirectBreakpoints::Write(size_t cell, const std::string& name, uint32_t value) {
     if (debuggee_.IgnoresInHotPlug("mendoDirectWriteIcdReg")) return true;
-    if (!RequireRegister("mendoDirectWriteIcdReg", cell, name)) return false;
+    if (!RequireRegister("mendoDirectWriteIcdReg", cell, name) || !debuggee_.RequireLinkNotClosed()) return false;
 
     const int before = settings_.ComparatorsInUse(cell);
     const bool written = name == "CR" ? WriteCondition(cell, value)
@@ -31,7 +31,7 @@ bool DirectBreakpoints::Write(size_t cell, const std::string& name, uint32_t val
 }
 
 bool DirectBreakpoints::Enable() {
-    if (!debuggee_.RequireMcu("mendoAccessIcdCellImage")) return false;
+    if (!debuggee_.RequireMcu("mendoAccessIcdCellImage") || !debuggee_.RequireLinkNotClosed()) return false;
     for (size_t cell = 0; cell < debuggee_.cells.Count(); ++cell) {
         if (direct_[cell].condition != 0) settings_.Set(cell, direct_[cell]);
     }
@@ -42,7 +42,7 @@ bool DirectBreakpoints::Enable() {
 }
 
 bool DirectBreakpoints::Disable() {
-    if (!debuggee_.RequireMcu("mendoIcdBkptClearSpecial")) return false;
+    if (!debuggee_.RequireMcu("mendoIcdBkptClearSpecial") || !debuggee_.RequireLinkNotClosed()) return false;
     for (size_t cell = 0; cell < debuggee_.cells.Count(); ++cell) {
         if (direct_[cell].condition == 0) continue;
         mendoTrace("Free cell %zu", cell);

@@ -37,12 +37,24 @@ bool cOptionByteSet::BuildOptionBytes() {
     return true;
 }
 
-bool cOptionByteSet::ReadAndParse() {
-    return Read(image_) && ParseOptionBytes(false);
+bool cOptionByteSet::ReadAndParse(bool* broken) {
+    if (!Read(image_, broken)) return false;
+    if (!broken || !*broken) return ParseOptionBytes(false);
+    parsed_ = false;
+    return true;
 }
 
-bool cOptionByteSet::AdoptUnread() {
-    return parsed_ || (Read(image_) && ParseOptionBytes(true));
+bool cOptionByteSet::AdoptUnread(bool& unread) {
+    unread = false;
+    if (parsed_ || IsEmpty()) return true;
+    TraceAccess("Read");
+    if (!IsReadOutProtected(unread)) return false;
+    if (unread) return true;
+    // An interrupted write of ours leaves the first byte of a pair new and its complement old, so the values take the
+    // first bytes, to be written again; they are not the chip's until it holds them whole.
+    if (!ReadUnprotected(image_, &unread) || !ParseOptionBytes(true)) return false;
+    parsed_ = !unread;
+    return true;
 }
 
 bool cOptionByteSet::VerifyOptionBytes(bool& same) {
@@ -57,7 +69,9 @@ bool cOptionByteSet::VerifyOptionBytes(bool& same) {
     }
 
     std::vector<uint8_t> onChip = image_;
-    if (!Read(onChip)) return false;
+    bool broken = false;
+    if (!Read(onChip, &broken)) return false;
+    same = !broken;
     for (size_t i = 0; i < image_.size(); ++i) {
         if (onChip[i] == image_[i]) continue;
         same = Traced("Option Byte %zu value (0x%02x) different from expected (0x%02x)", i, onChip[i], image_[i]);
@@ -109,7 +123,7 @@ void cOptionByteSet::TraceAccess(const char* verb) const {
                debuggee_.chip.IsNorvFlash() ? "Norv" : "Plenk");
 }
 
-bool cOptionByteSet::Read(std::vector<uint8_t>& image) {
+bool cOptionByteSet::Read(std::vector<uint8_t>& image, bool* broken) {
     if (IsEmpty()) return true;
     TraceAccess("Read");
     bool isProtected = false;
@@ -118,7 +132,11 @@ bool cOptionByteSet::Read(std::vector<uint8_t>& image) {
         mendoTrace("Can not read option bytes because of read out protection");
         return true;
     }
+    return ReadUnprotected(image, broken);
+}
 
+bool cOptionByteSet::ReadUnprotected(std::vector<uint8_t>& image, bool* broken) {
+    if (broken) *broken = false;
     std::vector<uint8_t> bytes = ChipLayout();
     if (!debuggee_.target->SetProgMode(CtrleeMode::None) || !memory_.Read(Address(), bytes)) {
         return Traced("Failure reading %s bytes from 0x%04x", IsEngi() ? "engi" : "option", Address());
@@ -126,9 +144,10 @@ bool cOptionByteSet::Read(std::vector<uint8_t>& image) {
     uint32_t at = 0;
     for (size_t i = 0; i < image.size(); ++i) {
         if (HasComplement(i) && (bytes[at] ^ bytes[at + 1]) != 0xFF) {
-            return Fail(Error::OptionsNotComplemented,
-                        "Option bytes are not complemented: *0x%04x=0x%02x, *0x%04x=0x%02x", Address() + at, bytes[at],
-                        Address() + at + 1, bytes[at + 1]);
+            mendoTrace("Option bytes are not complemented: *0x%04x=0x%02x, *0x%04x=0x%02x", Address() + at, bytes[at],
+                       Address() + at + 1, bytes[at + 1]);
+            if (!broken) return Fail(Error::OptionsNotComplemented);
+            *broken = true;
         }
         image[i] = bytes[at];
         at += HasComplement(i) ? 2 : 1;

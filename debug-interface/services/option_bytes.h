@@ -24,12 +24,15 @@ public:
     [[nodiscard]] bool HasActiveProtection() const { return activeProtection_; }
 
     bool BuildOptionBytes();
-    bool ReadAndParse();
 
-    /// Reads the chip unless that has been done, and keeps the values that the user has chosen meanwhile.
-    bool AdoptUnread();
+    /// `broken` tells of a pair that is not complemented, which leaves the values unparsed; null makes it a failure.
+    bool ReadAndParse(bool* broken = nullptr);
 
-    /// A protected chip cannot be read, and counts as different.
+    /// Reads the chip unless that has been done, and keeps the values that the user has chosen meanwhile. `unread`
+    /// when the chip hides them, or holds a broken pair, whose first byte the values then take.
+    bool AdoptUnread(bool& unread);
+
+    /// A protected chip cannot be read, and counts as different, as does a broken pair.
     bool VerifyOptionBytes(bool& same);
     bool Write();
     bool IsReadOutProtected(bool& isProtected);
@@ -43,7 +46,8 @@ private:
     [[nodiscard]] uint32_t Address() const;
     [[nodiscard]] std::vector<uint8_t> ChipLayout() const;
     void TraceAccess(const char* verb) const;
-    bool Read(std::vector<uint8_t>& image);
+    bool Read(std::vector<uint8_t>& image, bool* broken = nullptr);
+    bool ReadUnprotected(std::vector<uint8_t>& image, bool* broken);
     bool ParseOptionBytes(bool keepChosen);
     bool ProgramByte(uint32_t address, uint8_t value);
 

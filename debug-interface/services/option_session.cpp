@@ -34,6 +34,14 @@ bool OptionSession::Show(std::string& text) {
         return true;
     }
     if (!valuesAreChips_ && !chip_.ReadOptionsFromChip(false)) return false;
+    bool unread = false;
+    if (!chip_.AdoptUnreadOptions(unread)) return false;
+    if (unread) {
+        // Values that the chip has not shown are no answer.
+        mendoTrace("mendoMcuOptionShow: options not read from the chip");
+        text = "Options not retrieved";
+        return true;
+    }
     const auto current = [](const cMCUOptionT& option) { return option.Current().name; };
     if (!DescribeOptions(debuggee_.options, "GetCurrentOptionValues", text, current)) return false;
     mendoTrace("outputBufferSize: %zu outputBuffer: <%s>", text.size() + 1, text.c_str());
@@ -61,10 +69,14 @@ bool OptionSession::SetApplyAtOnce(bool atOnce) {
 
 bool OptionSession::Apply(bool acknowledged) {
     if (!debuggee_.RequireTarget("mendoMcuOptionManageSessionEnd")) return false;
-    if (debuggee_.target->IsHotPlug()) {
+    if (debuggee_.hotPlugInit) {
         mendoTrace("Hot plug start: ignore option byte write");
         return true;
     }
+    // A hot plug, or a chip that hid its options or held a broken pair, has not had them read: the bytes written must
+    // keep the values that the user has not chosen.
+    bool unread = false;
+    if (!chip_.AdoptUnreadOptions(unread)) return false;
 
     valuesAreChips_ = false;
     Compatibility wanted{};

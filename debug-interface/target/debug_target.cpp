@@ -53,6 +53,7 @@ bool cDbgTarget::OpenLink(const std::string& configuration) {
 
 bool cDbgTarget::Close(bool keepBivo) {
     if (!std::exchange(linkOpen_, false)) return true;
+    status_ = {};
     const bool switchedOff = wire_.SwitchOff(keepBivo);
     mendoClearError();
     const bool closed = link_->CloseHard();

@@ -45,6 +45,7 @@ public:
     /// `configuration` names the emulator's netlist; empty for its default.
     bool OpenLink(const std::string& configuration);
     bool Close(bool keepBivo);
+    [[nodiscard]] bool IsOpen() const { return linkOpen_; }
 
     bool Reset(ResetMode mode);
 

@@ -41,6 +41,13 @@ inline int SetBreakpoint(uint32_t address) {
     return TakeErrorNumber();
 }
 
+/// The new breakpoint's id; ids go on from one breakpoint to the next, and are never given out twice.
+inline int32_t NewBreakpoint(uint32_t address) {
+    di_bkpt_t record{};
+    EXPECT_EQ(DiBreakpointSet(&record, DI_BREAKPOINT_EXECUTION, di_make_addr(address), 0, 0, 0), DI_OK);
+    return static_cast<int32_t>(record.id);
+}
+
 /// Polls as a debugger does while the core runs.
 inline di_exec_status_t AwaitStop() {
     di_exec_status_t status{0, -2, ""};

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/mendo/debugger.h"
+#include "tests/mendo/error_codes.h"
 
 // The orders in which debuggers really work: they load a program section by section, polling as they go, step and
 // continue around their downloads, and keep code and data of their own in RAM.
@@ -14,7 +15,8 @@ constexpr uint32_t kFlash = 0x8000;
 /// Long enough to be programmed through the monitor in RAM.
 constexpr uint32_t kSection = 0x1000;
 constexpr uint32_t kMonitor = 0x100;
-constexpr int kCoreRunning = 40415, kFlashWhileRunning = 40127, kCancelled = 30008;
+constexpr int kCoreRunning = Code(mendo::Error::CoreRunning),
+              kFlashWhileRunning = Code(mendo::Error::FlashWhileRunning), kCancelled = Code(mendo::BivoError::Aborted);
 
 using Debugger = DebuggerSession;
 
@@ -33,7 +35,7 @@ Bytes FlashAt(const TestBench& bench, uint32_t address, size_t size) {
 
 TEST_P(Debugger, ALongDownloadAfterAStepLeavesTheCoreWhereTheStepLeftIt) {
     LoadLoop(kMcu);
-    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    const int32_t breakpoint = NewBreakpoint(kProgram + 5);
     ASSERT_EQ(DiExecSingleStep(1), DI_OK);
     ASSERT_EQ(AwaitStop().cause, DI_CAUSE_STEP);
 
@@ -43,7 +45,7 @@ TEST_P(Debugger, ALongDownloadAfterAStepLeavesTheCoreWhereTheStepLeftIt) {
     EXPECT_EQ(Read(0xA000, kSection), section);
 
     // Had the program's PC or the pipe been lost, this would run the monitor, or stop after one instruction.
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_EQ(Register(kA), 5U);
     EXPECT_EQ(Register(kPc), kProgram + 5);
     DiMendoClose(0);
@@ -107,7 +109,7 @@ TEST_P(Debugger, SectionsLoadedOneAfterAnotherWithPollsBetweenAllArriveAndThePro
     for (const size_t count : {2, 3}) {
         SCOPED_TRACE(count);
         LoadLoop(kMcu);
-        ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+        const int32_t breakpoint = NewBreakpoint(kProgram + 5);
         // The last starts and ends inside a block.
         const struct {
             uint32_t address;
@@ -119,7 +121,7 @@ TEST_P(Debugger, SectionsLoadedOneAfterAnotherWithPollsBetweenAllArriveAndThePro
             ASSERT_EQ(Download(sections[i].address, sections[i].data), 0) << i;
             EXPECT_NE(Poll().cause, DI_CAUSE_NONE) << i;
         }
-        EXPECT_EQ(RunToStop().breakpointId, 0);
+        EXPECT_EQ(RunToStop().breakpointId, breakpoint);
         EXPECT_EQ(Register(kA), 5U);
         DiBreakpointClearAll();
         DiMendoClose(0);
@@ -143,8 +145,8 @@ TEST_P(Debugger, RamIsKeptAcrossAFlashDownloadAndItsCodeStillRuns) {
 
     ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kRamCode)), DI_OK);
     ASSERT_EQ(DiRegisterWrite(kA, di_make_value(0)), DI_OK);
-    ASSERT_EQ(SetBreakpoint(kRamCode + 2), 0);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    const int32_t breakpoint = NewBreakpoint(kRamCode + 2);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_EQ(Register(kA), 2U);
     DiBreakpointClearAll();
     DiMendoClose(0);
@@ -173,20 +175,20 @@ TEST_P(Debugger, EachCallThatNeedsTheCoreStoppedIsRefusedWhileItRuns) {
     ASSERT_EQ(DiExecStop(), DI_OK);
     EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
     EXPECT_EQ(Register(kX), 0U);
-    ASSERT_EQ(SetBreakpoint(kProgram + 8), 0);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    const int32_t breakpoint = NewBreakpoint(kProgram + 8);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_EQ(Register(kX), 0U);
 }
 
 // A step that has ended while the debugger did not look yet is no reason to refuse the next one.
 TEST_P(Debugger, AStepOrContinueRightAfterAStepAsksTheChip) {
     LoadLoop(kMcu);
-    ASSERT_EQ(SetBreakpoint(kProgram + 6), 0);
+    const int32_t breakpoint = NewBreakpoint(kProgram + 6);
     ASSERT_EQ(DiExecSingleStep(1), DI_OK);
     ASSERT_EQ(DiExecSingleStep(1), DI_OK);
     EXPECT_EQ(AwaitStop().cause, DI_CAUSE_STEP);
     EXPECT_EQ(Register(kPc), kProgram + 2);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_EQ(Register(kA), 6U);
 }
 
@@ -202,7 +204,7 @@ void MENDO_CALLBACK CancelInTurn() {
 TEST_P(Debugger, ACancelBelongsToTheDownloadThatItInterrupts) {
     bench.Set("BivoBusyPolls", 2);  // So that the link waits, and asks the poll meanwhile.
     LoadLoop(kMcu, CancelInTurn);
-    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    const int32_t breakpoint = NewBreakpoint(kProgram + 5);
 
     // Given between calls, it is forgotten.
     ASSERT_EQ(DiMendoCancel(), DI_OK);
@@ -220,7 +222,7 @@ TEST_P(Debugger, ACancelBelongsToTheDownloadThatItInterrupts) {
     EXPECT_EQ(Poll().cause, cause);
     const Bytes second = RandomBytes(kSection, 3);
     ASSERT_EQ(Download(0xA000, second), 0);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_EQ(Register(kA), 5U);
     DiBreakpointClearAll();
     DiMendoClose(0);

@@ -3,6 +3,7 @@
 #include <functional>
 
 #include "tests/mendo/client.h"
+#include "tests/mendo/error_codes.h"
 
 namespace kelmora::test {
 namespace {
@@ -17,26 +18,28 @@ TEST(Exports, CallsOutOfOrderAreRefused) {
         int32_t result;
         int error;
     } cases[] = {
-        {[&] { return DiMemoryRead({}, &value, 1); }, DI_FAILED, 40005},
-        {[&] { return DiMemoryWrite({}, &value, 1); }, DI_FAILED, 40005},
-        {[&] { return DiMemoryDownload(0, DI_DOWNLOAD_DATA, DI_FORMAT_BINARY, 1, {}, &byte); }, DI_FAILED, 40005},
-        {[&] { return DiRegisterWrite(0, value); }, DI_FAILED, 40005},
-        {[&] { return DiBreakpointSet(&breakpoint, DI_BREAKPOINT_EXECUTION, {}, 0, 0, 0); }, DI_FAILED, 40005},
-        {[] { return DiBreakpointClear(0); }, DI_FAILED, 40005},
-        {DiBreakpointClearAll, DI_FAILED, 40005},
-        {DiExecResetChild, DI_FAILED, 40005},
-        {DiExecContinue, DI_FAILED, 40005},
-        {DiExecStop, DI_FAILED, 40005},
-        {[] { return DiExecSingleStep(1); }, DI_FAILED, 40005},
-        {[&] { return DiExecGetStatus(&status); }, DI_FAILED, 40005},
-        {[] { return DiMendoClose(0); }, DI_FAILED, 40008},
-        {[] { return DiMemoryGetMap(nullptr); }, DI_BAD_PARAMETER, 40001},
-        {[] { return BivoApi_Reset(0); }, 1, 40001},
-        {[&] { return BivoApi_MemoryRead(0, &byte, 1); }, 1, 40001},
-        {DiMendoCancel, DI_OK, 40003},
-        {DiExecContinueBackground, DI_NOT_IMPLEMENTED, 40104},
+        {[&] { return DiMemoryRead({}, &value, 1); }, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {[&] { return DiMemoryWrite({}, &value, 1); }, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {[&] { return DiMemoryDownload(0, DI_DOWNLOAD_DATA, DI_FORMAT_BINARY, 1, {}, &byte); }, DI_FAILED,
+         Code(mendo::Error::ChipNotInitialized)},
+        {[&] { return DiRegisterWrite(0, value); }, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {[&] { return DiBreakpointSet(&breakpoint, DI_BREAKPOINT_EXECUTION, {}, 0, 0, 0); }, DI_FAILED,
+         Code(mendo::Error::ChipNotInitialized)},
+        {[] { return DiBreakpointClear(0); }, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {DiBreakpointClearAll, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {DiExecResetChild, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {DiExecContinue, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {DiExecStop, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {[] { return DiExecSingleStep(1); }, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {[&] { return DiExecGetStatus(&status); }, DI_FAILED, Code(mendo::Error::ChipNotInitialized)},
+        {[] { return DiMendoClose(0); }, DI_FAILED, Code(mendo::Error::NoTarget)},
+        {[] { return DiMemoryGetMap(nullptr); }, DI_BAD_PARAMETER, Code(mendo::Error::BadParameters)},
+        {[] { return BivoApi_Reset(0); }, 1, Code(mendo::Error::BadParameters)},
+        {[&] { return BivoApi_MemoryRead(0, &byte, 1); }, 1, Code(mendo::Error::BadParameters)},
+        {DiMendoCancel, DI_OK, Code(mendo::Error::Interrupted)},
+        {DiExecContinueBackground, DI_NOT_IMPLEMENTED, Code(mendo::Error::NotImplemented)},
         {[] { return DiTraceSwitchOn(1); }, DI_NOT_IMPLEMENTED, 0},
-        {[] { return DiMendoAddCallback(7, nullptr); }, DI_NOT_IMPLEMENTED, 40104},
+        {[] { return DiMendoAddCallback(7, nullptr); }, DI_NOT_IMPLEMENTED, Code(mendo::Error::NotImplemented)},
         {[] { return DiMendoSetConfig("No Mcu"); }, DI_OK, 0},
     };
     for (const auto& row : cases) {

@@ -4,6 +4,7 @@
 #include <cstdarg>
 
 #include "tests/mendo/debugger.h"
+#include "tests/mendo/error_codes.h"
 
 namespace kelmora::test {
 namespace {
@@ -49,7 +50,7 @@ TEST_P(Session, ProgrammingByBytesBlocksAndMonitorKeepsTheNeighbours) {
     }
     bench.Set("StuckByte", kProgram);
     ASSERT_EQ(Connect("QOR8-128K"), 0);
-    EXPECT_EQ(Download(kProgram, {1}), 40121);
+    EXPECT_EQ(Download(kProgram, {1}), Code(mendo::Error::FlashVerification));
 }
 
 TEST_P(Session, TheChipFoundMustBeTheOneSelected) {
@@ -58,14 +59,14 @@ TEST_P(Session, TheChipFoundMustBeTheOneSelected) {
         uint32_t dieId;
         int error;
     } cases[] = {
-        {"QOR8-32K", 0x08321001, 0},       // Only the bits of the die itself count,
-        {"QOR8-32K", 0xF832FFFF, 0},       // not the revisions around them.
-        {"QOR8-32K", 0x08331001, 40606},   //
-        {"QOR8-128K", 0x55576588, 0},      // This die is compared whole,
-        {"QOR8-128K", 0x55576589, 40606},  //
-        {"QOR8-128K", 0x11555765, 0},      // but for a smaller sales type
-        {"QOR8-128K", 0x394142A5, 0},      // and a later cut of it.
-        {"QOR7-32K-ROM", 0x12345678, 0},   // This one has no die ID.
+        {"QOR8-32K", 0x08321001, 0},                              // Only the bits of the die itself count,
+        {"QOR8-32K", 0xF832FFFF, 0},                              // not the revisions around them.
+        {"QOR8-32K", 0x08331001, Code(mendo::Error::WrongMcu)},   //
+        {"QOR8-128K", 0x55576588, 0},                             // This die is compared whole,
+        {"QOR8-128K", 0x55576589, Code(mendo::Error::WrongMcu)},  //
+        {"QOR8-128K", 0x11555765, 0},                             // but for a smaller sales type
+        {"QOR8-128K", 0x394142A5, 0},                             // and a later cut of it.
+        {"QOR7-32K-ROM", 0x12345678, 0},                          // This one has no die ID.
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.mcu << std::hex << " 0x" << c.dieId);
@@ -131,7 +132,7 @@ TEST_P(Session, TheMemoryMapListsTheAreasInOrderWithTheirAccess) {
 
     map.areas = nullptr;
     EXPECT_EQ(DiMemoryGetMap(&map), DI_BAD_PARAMETER);
-    EXPECT_EQ(TakeErrorNumber(), 40001);
+    EXPECT_EQ(TakeErrorNumber(), Code(mendo::Error::BadParameters));
     ASSERT_EQ(DiMendoSetConfig("No Mcu"), DI_OK);
     EXPECT_EQ(DiMemoryGetMap(&map), DI_OK);
     EXPECT_EQ(map.count, 0U);
@@ -162,7 +163,7 @@ TEST_P(Session, StepsTrapsAndHaltsAreToldApart) {
         DiRegisterWrite(kPc, di_make_value(kProgram + 2));
         EXPECT_STREQ(RunToStop().text, "no_access");
         DiExecStop();
-        EXPECT_EQ(TakeErrorNumber(), 40412);
+        EXPECT_EQ(TakeErrorNumber(), Code(mendo::Error::AbortImpossible));
         ASSERT_EQ(DiExecResetChild(), DI_OK);
         EXPECT_STREQ(AwaitStop().text, "Chip Reset");
     }
@@ -186,10 +187,10 @@ TEST_P(Session, AnApplicationThatResetsItselfRunsOnFromItsResetVector) {
 
 TEST_P(Session, AnMcuWithoutCellsRunsAndStopsButHasNoBreakpointOrStep) {
     ASSERT_EQ(Connect("QOR7-32K-ROM"), 0);
-    EXPECT_EQ(SetBreakpoint(kProgram), 40406);
+    EXPECT_EQ(SetBreakpoint(kProgram), Code(mendo::Error::NoBreakpointResource));
     DiExecSingleStep(1);
-    EXPECT_EQ(TakeErrorNumber(), 40411);
-    EXPECT_EQ(Download(kProgram, {1}), 40116);
+    EXPECT_EQ(TakeErrorNumber(), Code(mendo::Error::NoHardwareStep));
+    EXPECT_EQ(Download(kProgram, {1}), Code(mendo::Error::RomWrite));
     EXPECT_EQ(RunToStop().cause, DI_CAUSE_NONE);
     ASSERT_EQ(DiExecStop(), DI_OK);
     EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
@@ -200,7 +201,8 @@ TEST_P(Session, HotPlugLeavesTheRunningChipAloneUntilTheFirstPoll) {
     const auto attach = [this] {
         const char* option = "-hotplug";
         DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, 1, &option, nullptr);
-        EXPECT_EQ(Connect("QOR7P-32K"), 40413);  // only its own core can be attached to while it runs
+        EXPECT_EQ(Connect("QOR7P-32K"),
+                  Code(mendo::Error::NoHotPlug));  // only its own core can be attached to while it runs
         EXPECT_EQ(Connect("QOR8-32K"), 0);
         const di_value_t value = di_make_value(7);
         EXPECT_EQ(DiMemoryWrite(di_make_addr(0x200), &value, 1), DI_OK);
@@ -229,33 +231,33 @@ TEST_P(Session, FillAndLoadReachTheChipAndAreReportedOnce) {
     ASSERT_EQ(Command("fillmem 0x8010 3 0x1F2E"), 0);
     ASSERT_EQ(Command("loadmem 0x8013 2 abc"), 0);
     EXPECT_THAT(Read(0x8010, 6), ElementsAre(0x1F, 0x2E, 0x1F, 'a', 'b', 0));
-    EXPECT_EQ(Command("fillmem 0x7FF 2 AA"), 40110);
+    EXPECT_EQ(Command("fillmem 0x7FF 2 AA"), Code(mendo::Error::NonExistentMemory));
     EXPECT_EQ(Ask("gdb_info"), "MemoryWrite ");
     EXPECT_EQ(Ask("gdb_info"), "");
 }
 
 TEST_P(Session, TwoBreakpointsShareACellAndSurviveAReset) {
     LoadLoop("QOR8-32K");
-    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
-    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
-    EXPECT_EQ(SetBreakpoint(kProgram + 6), 40406);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
-    EXPECT_EQ(RunToStop().breakpointId, 1);
+    const int32_t first = NewBreakpoint(kProgram + 2);
+    const int32_t second = NewBreakpoint(kProgram + 5);
+    EXPECT_EQ(SetBreakpoint(kProgram + 6), Code(mendo::Error::NoBreakpointResource));
+    EXPECT_EQ(RunToStop().breakpointId, first);
+    EXPECT_EQ(RunToStop().breakpointId, second);
 
-    ASSERT_EQ(DiBreakpointClear(0), DI_OK);
+    ASSERT_EQ(DiBreakpointClear(first), DI_OK);
     ASSERT_EQ(DiExecResetChild(), DI_OK);
     EXPECT_STREQ(AwaitStop().text, "Chip Reset");
     ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
-    EXPECT_EQ(RunToStop().breakpointId, 1);
+    EXPECT_EQ(RunToStop().breakpointId, second);
     EXPECT_EQ(Register(kA), 5U);
 }
 
 TEST_P(Session, ClearingOneOfTwoBreakpointsAtOneAddressKeepsTheOther) {
     LoadLoop("QOR8-32K");
-    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
-    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
-    ASSERT_EQ(DiBreakpointClear(0), DI_OK);
-    EXPECT_EQ(RunToStop().breakpointId, 1);
+    const int32_t first = NewBreakpoint(kProgram + 2);
+    const int32_t second = NewBreakpoint(kProgram + 2);
+    ASSERT_EQ(DiBreakpointClear(first), DI_OK);
+    EXPECT_EQ(RunToStop().breakpointId, second);
 }
 
 TEST_P(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
@@ -263,10 +265,10 @@ TEST_P(Session, ABreakpointSetWhileRunningIsNotLostAtTheNextStop) {
     ASSERT_EQ(SetBreakpoint(0xA000), 0);
     ASSERT_EQ(SetBreakpoint(0xA001), 0);
     ASSERT_EQ(DiExecContinue(), DI_OK);
-    ASSERT_EQ(SetBreakpoint(kProgram + 3), 0);
+    const int32_t third = NewBreakpoint(kProgram + 3);
     ASSERT_EQ(DiExecStop(), DI_OK);
     EXPECT_EQ(AwaitStop().cause, DI_CAUSE_USER_STOP);
-    EXPECT_EQ(RunToStop().breakpointId, 2);
+    EXPECT_EQ(RunToStop().breakpointId, third);
 }
 
 TEST_P(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
@@ -274,16 +276,16 @@ TEST_P(Session, DirectSettingsAndBreakpointsLeaveEachOtherAlone) {
     ASSERT_EQ(DiMendoAddCallback(DI_EVENT_EXTERN_BREAKPOINT, NoteComparator), DI_OK);
     comparatorNews.clear();
     EXPECT_EQ(Ask("icdbreak -info"), "version=1, nbCells=3\nhotbreak");
-    EXPECT_EQ(Command("icdbreak -get CR 3"), 40001);
-    ASSERT_EQ(SetBreakpoint(kProgram + 5), 0);
+    EXPECT_EQ(Command("icdbreak -get CR 3"), Code(mendo::Error::BadParameters));
+    const int32_t breakpoint = NewBreakpoint(kProgram + 5);
     ASSERT_EQ(Command("icdbreak -set BK2 0x9002 1"), 0);
     ASSERT_EQ(Command("icdbreak -set CR 0x28 1"), 0);
 
     ASSERT_EQ(Command("directbreak disable"), 0);
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     ASSERT_EQ(Command("directbreak enable"), 0);
     EXPECT_STREQ(RunToStop().text, "Break on advanced breakpoint BK2 of Debug Module 1");
-    EXPECT_EQ(RunToStop().breakpointId, 0);
+    EXPECT_EQ(RunToStop().breakpointId, breakpoint);
     EXPECT_THAT(comparatorNews, ElementsAre(0, 0, 1, 1, 0, 0));
 }
 
@@ -291,16 +293,17 @@ TEST_P(Session, ARefusedBreakpointLeavesItsCellAsItWas) {
     ASSERT_EQ(Connect("QOR8-32K"), 0);
     for (const char* setting : {"BK1 0x9000", "BK2 0x9000", "CR 0x28"})
         ASSERT_EQ(Command(std::string("icdbreak -set ") + setting), 0);
-    EXPECT_EQ(SetBreakpoint(0xA000), 40407);
+    EXPECT_EQ(SetBreakpoint(0xA000), Code(mendo::Error::InconsistentBreakpoints));
     EXPECT_EQ(Ask("icdbreak -get BK2"), "0x00009000");
 }
 
 TEST_P(Session, ABreakpointWhoseCellIsGoneCannotBeCleared) {
     ASSERT_EQ(Connect("QOR8-128K"), 0);
-    for (uint32_t i = 0; i < 3; ++i) ASSERT_EQ(SetBreakpoint(kProgram + i), 0);
+    int32_t last = -1;
+    for (uint32_t i = 0; i < 3; ++i) last = NewBreakpoint(kProgram + i);
     ASSERT_EQ(Connect("QOR8-32K"), 0);
-    DiBreakpointClear(2);
-    EXPECT_EQ(TakeErrorNumber(), 40407);
+    DiBreakpointClear(last);
+    EXPECT_EQ(TakeErrorNumber(), Code(mendo::Error::InconsistentBreakpoints));
 }
 
 TEST_P(Session, AWrittenStackPointerReachesTheChip) {
@@ -334,8 +337,8 @@ TEST_P(Session, OptionsAreProgrammedInEitherKindOfFlash) {
         SCOPED_TRACE(mcu);
         ASSERT_EQ(Connect(mcu), 0);
         EXPECT_THAT(Ask("mcuoption -list"), HasSubstr("\nUBC:None,Small,Large\n"));
-        EXPECT_EQ(Command("mcuoption -set CLOCK Sundial"), 40204);
-        EXPECT_EQ(Command("mcuoption -set WATCHDOG Hardware"), 40302);
+        EXPECT_EQ(Command("mcuoption -set CLOCK Sundial"), Code(mendo::Error::UnknownOptionValue));
+        EXPECT_EQ(Command("mcuoption -set WATCHDOG Hardware"), Code(mendo::Error::HardwareWatchdog));
         EXPECT_THAT(Ask("mcuoption -show"), HasSubstr("WATCHDOG:Software"));
         for (const char* step : {"-begin", "-set CLOCK Crystal", "-set UBC Small", "-end"}) {
             ASSERT_EQ(Command(std::string("mcuoption ") + step), 0) << step;
@@ -347,13 +350,13 @@ TEST_P(Session, OptionsAreProgrammedInEitherKindOfFlash) {
 
 TEST_P(Session, ProtectionIsSetAndRemovedOnlyWhenAcknowledged) {
     LoadLoop("QOR8-32K");
-    EXPECT_EQ(Command("mcuoption -set ROP On"), 40311);
+    EXPECT_EQ(Command("mcuoption -set ROP On"), Code(mendo::Error::ProtectionSet));
     EXPECT_THAT(Read(0x4700, 1), ElementsAre(0));
-    EXPECT_EQ(Command("mcuoption -endack"), 40315);
+    EXPECT_EQ(Command("mcuoption -endack"), Code(mendo::Error::ProtectionMustBeRemoved));
     EXPECT_THAT(Read(0x4700, 1), ElementsAre(1));
 
-    EXPECT_EQ(Connect("QOR8-32K"), 40311);
-    EXPECT_EQ(Command("mcuoption -set ROP Off"), 40314);
+    EXPECT_EQ(Connect("QOR8-32K"), Code(mendo::Error::ProtectionSet));
+    EXPECT_EQ(Command("mcuoption -set ROP Off"), Code(mendo::Error::FlashWillBeErased));
     EXPECT_THAT(Read(0x4700, 1), ElementsAre(1));
     EXPECT_EQ(Command("mcuoption -endack"), 0);
     EXPECT_THAT(Read(kProgram, 8), Each(0));
@@ -367,7 +370,7 @@ TEST_P(Session, AChipWithAHardwareWatchdogCanBeMendedAndKeepsItsEngiBytes) {
     WriteBytes(bench.MemoryFile("QOR8L-8K", "options.bin"), options);
     WriteBytes(bench.MemoryFile("QOR8L-8K", "engi.bin"), engi);
 
-    EXPECT_EQ(Connect("QOR8L-8K"), 40302);
+    EXPECT_EQ(Connect("QOR8L-8K"), Code(mendo::Error::HardwareWatchdog));
     EXPECT_EQ(Command("mcuoption -set WATCHDOG Software"), 0);
     EXPECT_THAT(Ask("mcuoption -show"), HasSubstr("TRIM:Fast"));
 }
@@ -404,9 +407,9 @@ TEST_P(Session, AResetThatLeavesTheChipProtectedIsAFailure) {
     WriteBytes(bench.MemoryFile("QOR8-128K", "options.bin"), options);
 
     // Without a key file the protection stays, and the chip is configured only to have its options changed.
-    EXPECT_EQ(Connect("QOR8-128K"), 40301);
+    EXPECT_EQ(Connect("QOR8-128K"), Code(mendo::Error::ReadOutProtected));
     EXPECT_NE(DiExecResetChild(), DI_OK);
-    EXPECT_EQ(TakeErrorNumber(), 40301);
+    EXPECT_EQ(TakeErrorNumber(), Code(mendo::Error::ReadOutProtected));
 }
 
 // Whatever driver command fails, a session whose every call succeeded has done what it was asked.
@@ -436,8 +439,9 @@ TEST_P(Session, AFailedCommandIsNeverTakenForSuccess) {
             ok = DiExecGetStatus(&status) == DI_OK;
         ok = ok && DiRegisterRead(kA, &a) == DI_OK && DiMemoryRead(di_make_addr(0x200), &readBack, 1) == DI_OK;
         const Outcome outcome{ok,
-                              status.cause == DI_CAUSE_BREAKPOINT && status.breakpointId == 0 && di_value_number(a) == 5
-                                  && readBack.bytes[7] == 0xA5};
+                              status.cause == DI_CAUSE_BREAKPOINT
+                                  && status.breakpointId == static_cast<int32_t>(breakpoint.id)
+                                  && di_value_number(a) == 5 && readBack.bytes[7] == 0xA5};
         DiBreakpointClearAll();
         DiMendoClose(0);
         TakeErrorNumber();
@@ -475,14 +479,15 @@ TEST_P(Session, OnlyTheRightKeysLiftTheProtectionAndNoneIsLogged) {
     const std::vector<const char*>& openOptions = GetParam().options;
     COPY(DiMendoOpen)
     (DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, static_cast<int32_t>(openOptions.size()), openOptions.data(), nullptr);
+    constexpr int kProtected = Code(mendo::Error::ReadOutProtected);
     for (const auto& [lastKey, error] :
-         {std::pair{"secret", "40301"}, {"1C0DE", "40301"}, {"89", "40301"}, {"88", ""}}) {
+         {std::pair{"secret", kProtected}, {"1C0DE", kProtected}, {"89", kProtected}, {"88", 0}}) {
         product.Write("tmuKeys.txt", std::string("11\n22\n33\n44\n55\n66\n0x77\r\n") + lastKey);
         ASSERT_EQ(COPY(DiMendoInitIO)(nullptr), DI_OK);
-        EXPECT_EQ(COPY(DiMendoSetConfig)("QOR8-128K") == DI_OK, *error == 0) << lastKey;
+        EXPECT_EQ(COPY(DiMendoSetConfig)("QOR8-128K") == DI_OK, error == 0) << lastKey;
         const char* text = nullptr;
         COPY(DiErrorGetMessage)(&text);
-        EXPECT_THAT(text ? text : "", HasSubstr(error));
+        EXPECT_EQ(text ? std::atoi(std::strchr(text, '[') + 1) : 0, error) << lastKey;
     }
 #undef COPY
     dlclose(library);

@@ -3,6 +3,7 @@
 
 #include "debug-interface/chip/chip_config.h"
 #include "debug-interface/chip/mcu_queries.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
 
@@ -68,8 +69,8 @@ TEST_P(Engines, LoadAnMcuWhoseNameHoldsQuotes) {
     EXPECT_EQ(mcu.map.GetWriteMethod(2048).method, WriteMethod::None);
     EXPECT_TRUE(mcu.options.at(0).hidden);
     EXPECT_EQ(mcu.options.at(1).values.at(1).action, "0,AA,FF");
-    EXPECT_EQ(Outcome(LoadMcu(*Open(), "x' or ''='", folder.Folder(), mcu)), 40202);
-    EXPECT_EQ(Outcome(LoadMcu(*Open(), "Early", folder.Folder(), mcu)), 40001);
+    EXPECT_EQ(Outcome(LoadMcu(*Open(), "x' or ''='", folder.Folder(), mcu)), Code(Error::UnsupportedMcu));
+    EXPECT_EQ(Outcome(LoadMcu(*Open(), "Early", folder.Folder(), mcu)), Code(Error::BadParameters));
 }
 
 TEST_P(Engines, ListByMaturityAndRefuseWhatIsNoDatabase) {
@@ -82,11 +83,22 @@ TEST_P(Engines, ListByMaturityAndRefuseWhatIsNoDatabase) {
     EXPECT_THROW(Open(), DatabaseError);
 }
 
+// Whichever engine compares the names, and however it does.
+TEST_P(Engines, FindAnMcuWhateverTheCaseOfItsName) {
+    Make("");
+    McuDescription mcu;
+    EXPECT_EQ(Outcome(LoadMcu(*Open(), "a", folder.Folder(), mcu)), 0);
+    EXPECT_EQ(mcu.dbId, 1U);
+    std::vector<std::string> names;
+    EXPECT_TRUE(ListMcus(*Open(), false, "gONE", names));
+    EXPECT_THAT(names, ElementsAre("A", "B\"'", "Gone"));
+}
+
 TEST_F(McuDatabase, LoadsAgainAfterEachKindOfFailure) {
     Make("another");
-    EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), 40201);
+    EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), Code(Error::DatabaseAccess));
     Make("it's", "drop table FlashProg");
-    EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), 40200);
+    EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), Code(Error::DatabaseRead));
     EXPECT_FALSE(chip.IsLoaded());
 
     Make("it's");
@@ -94,7 +106,7 @@ TEST_F(McuDatabase, LoadsAgainAfterEachKindOfFailure) {
     Bytes damaged = sound;
     damaged[damaged.size() - 1000] ^= 1;
     WriteBytes(file, damaged);
-    EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), 40201);
+    EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), Code(Error::DatabaseAccess));
 
     WriteBytes(file, sound);
     EXPECT_EQ(Outcome(chip.SetCurrentMcu("A")), 0);

@@ -2,6 +2,7 @@
 
 #include "common/dravik_driver.h"
 #include "debug-interface/link/link_factory.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/mendo/layers/scripted_drivers.h"
 #include "tests/support/scratch.h"
@@ -34,11 +35,11 @@ TEST_F(DravikLink, LeavesJtagModeBeforeEnteringSingleWire) {
 
 TEST_F(DravikLink, AnUnusableProbeStaysRefused) {
     probe.bufferLength = 0;
-    EXPECT_EQ(Open(), 30003);
+    EXPECT_EQ(Open(), Code(BivoError::IncompatibleHardware));
     probe.bufferLength = 64;
     probe.apiVersion = 0;
-    EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry)), 30003);
-    EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry)), 30003);
+    EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry)), Code(BivoError::IncompatibleHardware));
+    EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry)), Code(BivoError::IncompatibleHardware));
 }
 
 TEST_F(DravikLink, ChunksAndPadsTransfers) {
@@ -58,8 +59,9 @@ TEST_F(DravikLink, ReportsEachStatusAndRecoversFromLineErrors) {
         uint8_t status;
         int error;
         bool recovers;
-    } cases[] = {{2, 30003, false}, {4, 30004, true},  {5, 30007, true},
-                 {9, 30011, false}, {8, 30005, false}, {99, 30005, false}};
+    } cases[] = {{2, Code(BivoError::IncompatibleHardware), false}, {4, Code(BivoError::Timeout), true},
+                 {5, Code(BivoError::Communication), true},         {9, Code(BivoError::NoVoltage), false},
+                 {8, Code(BivoError::BadParameter), false},         {99, Code(BivoError::BadParameter), false}};
     for (const auto& c : cases) {
         probe.calls.clear();
         probe.statuses = {1, 1, c.status};
@@ -67,18 +69,18 @@ TEST_F(DravikLink, ReportsEachStatusAndRecoversFromLineErrors) {
         EXPECT_EQ(probe.calls,
                   (c.recovers ? std::vector<std::string>{"F405", "F406", "F403"} : std::vector<std::string>{"F405"}));
     }
-    EXPECT_EQ(Outcome(link->Reset(ResetMode::EntryTestMode)), 30005);
+    EXPECT_EQ(Outcome(link->Reset(ResetMode::EntryTestMode)), Code(BivoError::BadParameter));
     probe.lastingStatus = 1;
-    EXPECT_EQ(Outcome(link->Reset(ResetMode::Srst)), 30201);
+    EXPECT_EQ(Outcome(link->Reset(ResetMode::Srst)), Code(BivoError::DravikCommunication));
 }
 
 TEST_F(DravikLink, RefusesReadsOnADeadLineUntilItAnswersAgain) {
     OpenQuietly();
     probe.lastingStatus = 4;
-    EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry)), 30006);
-    EXPECT_EQ(Outcome(link->MemoryRead(0, data)), 30004);
+    EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry)), Code(BivoError::ChipDoesNotAnswer));
+    EXPECT_EQ(Outcome(link->MemoryRead(0, data)), Code(BivoError::Timeout));
     probe.lastingStatus = 0;
-    EXPECT_EQ(Outcome(link->MemoryRead(0, data)), 30005);
+    EXPECT_EQ(Outcome(link->MemoryRead(0, data)), Code(BivoError::BadParameter));
     EXPECT_EQ(Outcome(link->Reset(ResetMode::Entry) && link->MemoryRead(0, data)), 0);
 }
 

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "debug-interface/link/monitor_image.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/fake_link.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
@@ -79,9 +80,10 @@ struct FlashProgrammer : testing::Test {
 TEST_F(FlashProgrammer, GivesTheMonitorItsParametersAndBuffers) {
     // Stepping and stalled.
     const CoreControl core{0x40, 0x08, 0x7F98};
-    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data, core)), 42010);
+    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data, core)), Code(ProgError::FileOpen));
     folder.Write("m.s19", "S10501000102F6\nS9030000FC\n");
-    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, std::span(data).first(6), core)), 42002);
+    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, std::span(data).first(6), core)),
+              Code(ProgError::BadParameter));
     EXPECT_TRUE(link.writes.empty());
 
     const Bytes program = RandomBytes(0x500);
@@ -109,21 +111,21 @@ TEST_F(FlashProgrammer, GivesTheMonitorItsParametersAndBuffers) {
 
     link.answer = 0;
     link.writes.clear();
-    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data, core)), 42007);
+    EXPECT_EQ(Outcome(programmer.ProgramWithMonitor(0x018000, data, core)), Code(ProgError::Buffer));
     EXPECT_EQ(link.At(0, 0x500), program) << "a failed burst keeps the RAM";
     EXPECT_THAT(link.WritesAt(0x7F99), testing::ElementsAre(Bytes{0x01}, Bytes{0x09}));
 }
 
 TEST_F(FlashProgrammer, TellsProtectionFromTimeOutAndNoticesALostBlock) {
-    EXPECT_EQ(Outcome(programmer.ProgNBytesPlenk(0x8000, data)), 42008);
+    EXPECT_EQ(Outcome(programmer.ProgNBytesPlenk(0x8000, data)), Code(ProgError::Protected));
     link.answer = 0;
-    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x8000, data)), 42001);
+    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x8000, data)), Code(ProgError::Timeout));
     link.answer = 4;
     EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x9000, data)), 0);
     EXPECT_EQ(link.At(0x9000, 8), data);
     EXPECT_EQ(link.At(0x505B, 2), (Bytes{0x01, 0xFE}));
     link.flushes = false;
-    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x9000, data)), 30103);
+    EXPECT_EQ(Outcome(programmer.ProgNBlockPlenk(0x9000, data)), Code(BivoError::RLinkCommunication));
 }
 
 }  // namespace

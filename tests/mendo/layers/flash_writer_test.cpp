@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/fake_link.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
@@ -82,7 +83,7 @@ TEST(FlashWriter, AHeadOrTailThatCannotBeReadStopsTheWrite) {
         link.unreadable = unreadable;
         cDmCellSet cells;
         FlashWriter writer(link, Mcu(8, 2, {}), cells);
-        EXPECT_EQ(Outcome(writer.Write(kFlash + 2, RandomBytes(10))), 30050);
+        EXPECT_EQ(Outcome(writer.Write(kFlash + 2, RandomBytes(10))), Code(BivoError::MemoryRead));
         EXPECT_EQ(link.flashWrites, 0);
     }
 }

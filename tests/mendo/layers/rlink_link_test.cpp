@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 
 #include "common/rlink_driver.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/mendo/layers/scripted_drivers.h"
 #include "tests/support/scratch.h"
@@ -25,7 +26,7 @@ TEST_F(RLinkLink, ConnectsAtTheFirstResetAndChoosesTheKindOfRead) {
     EXPECT_TRUE(link.Reset(ResetMode::Entry) && link.MemoryRead(0, all.first(1023)) && link.MemoryRead(0, all)
                 && link.SetBufferedMode(true) && link.MemoryRead(0, all.first(1)));
     EXPECT_EQ(data[0], 1);
-    EXPECT_EQ(Outcome(link.MemoryRead(0, all.first(2))), 30001);
+    EXPECT_EQ(Outcome(link.MemoryRead(0, all.first(2))), Code(BivoError::NotImplemented));
     EXPECT_THAT(
         probe.calls,
         testing::ElementsAre("open 32640", "info", "enter", "read 1023", "big 1024", "read 1", "start", "poll"));
@@ -34,11 +35,11 @@ TEST_F(RLinkLink, ConnectsAtTheFirstResetAndChoosesTheKindOfRead) {
 
 TEST_F(RLinkLink, ReportsDriverErrorsAndMissingFunctions) {
     probe.statuses = {9, 0, 0, 9, 9};
-    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), 30101);
-    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), 30006);
-    EXPECT_EQ(Outcome(link.MemoryWrite(0, data)), 30007);
-    EXPECT_EQ(Outcome(link.Reset(ResetMode::PinLow)), 30100);
-    EXPECT_EQ(Outcome(link.Reset(ResetMode::EntryTestMode)), 30005);
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), Code(BivoError::RLinkConnection));
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), Code(BivoError::ChipDoesNotAnswer));
+    EXPECT_EQ(Outcome(link.MemoryWrite(0, data)), Code(BivoError::Communication));
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::PinLow)), Code(BivoError::CannotLoadLibrary));
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::EntryTestMode)), Code(BivoError::BadParameter));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "debug-interface/link/ombrel/ombrel_link.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/mendo/links/link_fixture.h"
 #include "tests/support/scratch.h"
@@ -77,7 +78,7 @@ TEST_F(EmulatorLink, BringsTheEmulatorUpAndCarriesMemoryTraffic) {
     ASSERT_EQ(Outcome(Enter()), 0);
 
     ExpectRoundTrip(600);
-    EXPECT_EQ(Outcome(link.Reset(static_cast<ResetMode>(8))), 30005);
+    EXPECT_EQ(Outcome(link.Reset(static_cast<ResetMode>(8))), Code(BivoError::BadParameter));
 }
 
 TEST_F(EmulatorLink, MovesMemoryInCommandsOf255Bytes) {
@@ -99,18 +100,19 @@ struct Refusal {
 
 TEST_F(EmulatorLink, RefusesEmulatorsItCannotDriveAndSaysWhy) {
     const Refusal refusals[] = {
-        {"Ombrels", "0", 21002},  // "No Ombrel connected"
-        {"OmbrelEndpoints", "4", 21011},
-        {"UsbFault", "open", 21013},
-        {"OmbrelGeneration", "2", 30002},  // the controller runs on the first generation only
-        {"OmbrelFirmware", "0.8", 11212},
-        {"OmbrelBootcode", "0.9", 11211},
-        {"OmbrelOldestMendo", "0.6", 11009},  // the firmware wants a newer library
-        {"OmbrelFpga", "0x12345678", 30002},
-        {"OmbrelChain", "TEB TEB-FPGA TEB TEB-FPGA TEB TEB-FPGA", 11209},
-        {"OmbrelChain", "TEB TEB-FPGA PEB-FPGA", 11209},  // five devices, but no PEB
-        {"TebConnected", "0", 11210},
-        {"HostIntVersion", "4", 11102},
+        {"Ombrels", "0", Code(CommError::NotConnected)},  // "No Ombrel connected"
+        {"OmbrelEndpoints", "4", Code(CommError::EndpointCount)},
+        {"UsbFault", "open", Code(CommError::CannotOpen)},
+        {"OmbrelGeneration", "2",
+         Code(BivoError::UnknownHardware)},  // the controller runs on the first generation only
+        {"OmbrelFirmware", "0.8", Code(OmbrelError::FirmwareTooOld)},
+        {"OmbrelBootcode", "0.9", Code(OmbrelError::UnsupportedEmulator)},
+        {"OmbrelOldestMendo", "0.6", Code(OmbrelError::FirmwareTooRecent)},  // the firmware wants a newer library
+        {"OmbrelFpga", "0x12345678", Code(BivoError::UnknownHardware)},
+        {"OmbrelChain", "TEB TEB-FPGA TEB TEB-FPGA TEB TEB-FPGA", Code(OmbrelError::ChainLength)},
+        {"OmbrelChain", "TEB TEB-FPGA PEB-FPGA", Code(OmbrelError::ChainLength)},  // five devices, but no PEB
+        {"TebConnected", "0", Code(OmbrelError::TebConnection)},
+        {"HostIntVersion", "4", Code(OmbrelError::HostIntVersion)},
     };
     for (const auto& [key, value, error] : refusals) {
         SCOPED_TRACE(std::string(key) + " = " + value);
@@ -135,7 +137,10 @@ TEST_F(EmulatorLink, SpeaksTheHostInterfaceThatReportsEachAccess) {
     const struct {
         int status;
         int error;
-    } refusals[] = {{1, 11103}, {2, 11104}, {3, 11105}, {9, 11106}};
+    } refusals[] = {{1, Code(OmbrelError::Halted)},
+                    {2, Code(OmbrelError::WaitingForInterrupt)},
+                    {3, Code(OmbrelError::AccessTimeout)},
+                    {9, Code(OmbrelError::Access)}};
     for (const auto& [status, error] : refusals) {
         SCOPED_TRACE(status);
         bench.Set("HostIntStatus", status);
@@ -147,7 +152,7 @@ TEST_F(EmulatorLink, SpeaksTheHostInterfaceThatReportsEachAccess) {
 TEST_F(EmulatorLink, AnEntryThatTheChipDoesNotAcknowledgeFails) {
     bench.Set("Voltage", "1.2");
     ASSERT_EQ(Outcome(Open()), 0);
-    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), 30006);
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::Entry)), Code(BivoError::ChipDoesNotAnswer));
     link.CloseHard();
     bench.Unset("Voltage");
     ASSERT_EQ(Outcome(Open()), 0);
@@ -157,7 +162,7 @@ TEST_F(EmulatorLink, AnEntryThatTheChipDoesNotAcknowledgeFails) {
 TEST_F(EmulatorLink, ReleasesTheEmulatorWhenItsBringUpFails) {
     bench.Set("OmbrelFirmware", "0.8");
     const uint64_t before = bench.Commands();
-    EXPECT_EQ(Outcome(Open()), 11212);
+    EXPECT_EQ(Outcome(Open()), Code(OmbrelError::FirmwareTooOld));
     EXPECT_GT(bench.Commands(), before);  // the bench writes its count when the emulator is closed
 }
 
@@ -228,8 +233,14 @@ TEST_F(EmulatorLink, LoadsOnlyAWholeCorrectlyDecipheredNetlist) {
         int error;
     };
     const Case cases[] = {
-        {"plain.bin", 0},         {"enciphered.bin", 0}, {"wrong_key.bin", 11202}, {"wrong_fpga.bin", 11202},
-        {"truncated.bin", 11201}, {"tiny.bin", 11202},   {"bad_mode.bin", 11203},  {"empty.bin", 11206},
+        {"plain.bin", 0},
+        {"enciphered.bin", 0},
+        {"wrong_key.bin", Code(OmbrelError::Load)},
+        {"wrong_fpga.bin", Code(OmbrelError::Load)},
+        {"truncated.bin", Code(OmbrelError::LoadTimeout)},
+        {"tiny.bin", Code(OmbrelError::Load)},
+        {"bad_mode.bin", Code(OmbrelError::CryptMode)},
+        {"empty.bin", Code(OmbrelError::FileRead)},
     };
     for (const auto& [netlist, error] : cases) {
         SCOPED_TRACE(netlist);
@@ -241,7 +252,7 @@ TEST_F(EmulatorLink, LoadsOnlyAWholeCorrectlyDecipheredNetlist) {
         link.CloseHard();
     }
     fs::remove(product / "config/bivo_icc_kt605_2s60.bin");
-    EXPECT_EQ(Outcome(Open()), 11205);
+    EXPECT_EQ(Outcome(Open()), Code(OmbrelError::FileOpen));
 }
 
 TEST_F(EmulatorLink, ChoosesTheNetlistAndTimingByConfiguration) {
@@ -251,7 +262,7 @@ TEST_F(EmulatorLink, ChoosesTheNetlistAndTimingByConfiguration) {
     link.CloseHard();
 
     bench.Set("OmbrelFpga", "2S90");
-    EXPECT_EQ(Outcome(Open("QOR8S-8K-BIVO_EMU")), 11205);  // no such netlist for that FPGA
+    EXPECT_EQ(Outcome(Open("QOR8S-8K-BIVO_EMU")), Code(OmbrelError::FileOpen));  // no such netlist for that FPGA
 }
 
 TEST_F(EmulatorLink, CalibratesTheLineToTheTargetsClock) {
@@ -289,7 +300,7 @@ TEST_F(EmulatorLink, StopsACommandThatTheUserCancels) {
     ASSERT_TRUE(Open() && Enter());
     Bytes data(16);
     cancel = true;
-    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 30008);
+    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), Code(BivoError::Aborted));
     cancel = false;
     EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 0);
 }
@@ -309,7 +320,7 @@ TEST_F(EmulatorLink, RefusesAUsbLibraryThatLacksAFunctionOrIsMissing) {
     for (const Path& library : {ProductDir() / platform::LibraryFileName("BIVO_API"), product / "none.so"}) {
         SCOPED_TRACE(library);
         product.SetUsbLibrary(platform::PathToText(library));
-        EXPECT_EQ(Outcome(Open()), 21013);
+        EXPECT_EQ(Outcome(Open()), Code(CommError::CannotOpen));
     }
 }
 

@@ -3,6 +3,7 @@
 
 #include "debug-interface/link/ombrel/netlist_cipher.h"
 #include "debug-interface/link/ombrel/pll_configurator.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/support/scratch.h"
 
@@ -71,11 +72,11 @@ TEST_F(Pll, ChoosesAMultiplierTheChipHasAndFillsTheOutputAskedFor) {
 }
 
 TEST_F(Pll, RefusesWhatItCannotGenerateCloselyEnough) {
-    EXPECT_EQ(Outcome(pll.computeParameters(543855, 0)), 11208);
+    EXPECT_EQ(Outcome(pll.computeParameters(543855, 0)), Code(OmbrelError::Clock));
     EXPECT_EQ(pll.ClosestBelow(), 543800u);
     EXPECT_EQ(pll.ClosestAbove(), 544000u);
-    EXPECT_EQ(Outcome(pll.computeParameters(600000, 0)), 11208);  // no divider at all
-    EXPECT_EQ(Outcome(pll.computeParameters(0, 0)), 11208);       // would divide by zero
+    EXPECT_EQ(Outcome(pll.computeParameters(600000, 0)), Code(OmbrelError::Clock));  // no divider at all
+    EXPECT_EQ(Outcome(pll.computeParameters(0, 0)), Code(OmbrelError::Clock));       // would divide by zero
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <gmock/gmock.h>
 
 #include "tests/mendo/client.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
 
@@ -40,7 +41,7 @@ TEST_F(EmulatorSession, ACancelledReadStopsAndTheNextOneWorks) {
     cancelling = true;
     EXPECT_NE(DiMemoryRead(di_make_addr(0x100), values.data(), 600), DI_OK);
     cancelling = false;
-    EXPECT_EQ(TakeErrorNumber(), 30008);
+    EXPECT_EQ(TakeErrorNumber(), Code(mendo::BivoError::Aborted));
     EXPECT_EQ(DiMemoryRead(di_make_addr(0x100), values.data(), 600), DI_OK);
 }
 
@@ -59,7 +60,8 @@ TEST_F(EmulatorSession, ProgramsTheEngiBytesInTestModeWhichOnlyItDrives) {
         int error;
         uint8_t trim;
     } cases[] = {
-        {nullptr, "QOR8L-8K-BIVO_EMU", 0, 1}, {"-dravik3", "QOR8L-8K", 30005, 0},  // no test mode: "Bad reset mode"
+        {nullptr, "QOR8L-8K-BIVO_EMU", 0, 1},
+        {"-dravik3", "QOR8L-8K", Code(mendo::BivoError::BadParameter), 0},  // no test mode: "Bad reset mode"
     };
     for (const auto& [option, mcu, error, trim] : cases) {
         SCOPED_TRACE(mcu);
@@ -69,7 +71,8 @@ TEST_F(EmulatorSession, ProgramsTheEngiBytesInTestModeWhichOnlyItDrives) {
         DiMendoClose(0);
         EXPECT_EQ(ReadBytes(bench.MemoryFile(chip, "engi.bin"))[1], trim);
     }
-    EXPECT_EQ(Connect("QOR8L-8K-BIVO_EMU", {"-rlink"}), 40202);  // "only managed on Ombrel"
+    EXPECT_EQ(Connect("QOR8L-8K-BIVO_EMU", {"-rlink"}),
+              Code(mendo::Error::UnsupportedMcu));  // "only managed on Ombrel"
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include "common/rlink_driver.h"
 #include "debug-interface/link/rlink/rlink_link.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/mendo/links/link_fixture.h"
 #include "tests/support/scratch.h"
@@ -46,7 +47,7 @@ TEST_F(RLinkProbe, ConnectsAtTheFirstResetAndCarriesMemoryTraffic) {
     ASSERT_EQ(Outcome(link.MemoryWrite(kRam, written)), 0);
     ASSERT_EQ(Outcome(link.MemoryRead(kRam, read)), 0);
     EXPECT_EQ(read, written);
-    EXPECT_EQ(Outcome(link.Reset(ResetMode::EntryTestMode)), 30005);
+    EXPECT_EQ(Outcome(link.Reset(ResetMode::EntryTestMode)), Code(BivoError::BadParameter));
 }
 
 TEST_F(RLinkProbe, ReadsALongRunWithTheBigReadAndOneByteAfterIt) {
@@ -62,7 +63,7 @@ TEST_F(RLinkProbe, InBufferedModeOnlyPollsAFlag) {
     ASSERT_TRUE(link.MemoryWrite(kRam, {&flag, 1}));
     ASSERT_EQ(Outcome(link.SetBufferedMode(true)), 0);
     Bytes data(2);
-    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 30001);
+    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), Code(BivoError::NotImplemented));
     EXPECT_EQ(Outcome(link.MemoryRead(kRam, std::span(data).first(1))), 0);
     EXPECT_EQ(data[0], 1);
     EXPECT_EQ(Outcome(link.SetBufferedMode(false)), 0);
@@ -70,10 +71,10 @@ TEST_F(RLinkProbe, InBufferedModeOnlyPollsAFlag) {
 
 TEST_F(RLinkProbe, ReportsTheDriversErrors) {
     bench.Set("RLinks", 0);
-    EXPECT_EQ(Outcome(Open()), 30101);
+    EXPECT_EQ(Outcome(Open()), Code(BivoError::RLinkConnection));
     bench.Unset("RLinks");
     bench.Set("Voltage", "1.2");
-    EXPECT_EQ(Outcome(Open()), 30006);
+    EXPECT_EQ(Outcome(Open()), Code(BivoError::ChipDoesNotAnswer));
     link.CloseHard();
     bench.Unset("Voltage");
     ASSERT_TRUE(Open());
@@ -84,7 +85,7 @@ TEST_F(RLinkProbe, ReportsTheDriversErrors) {
     bench.Set("FailAt", bench.Commands() + bare + 1);
     ASSERT_TRUE(Open());
     Bytes data(16);
-    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 30007);
+    EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), Code(BivoError::Communication));
     EXPECT_EQ(Outcome(link.MemoryRead(kRam, data)), 0);
 }
 
@@ -98,7 +99,7 @@ void* LoadFirst(const char* folder) {
 TEST(RLinkDriver, RefusesADriverWithoutTheBigRead) {
     if (!LoadFirst("rlink-without-read-big")) GTEST_SKIP() << "another driver is loaded";
     cBivoRLink link;
-    EXPECT_EQ(Outcome(link.InitHard("", ProductDir(), 0)), 30100);
+    EXPECT_EQ(Outcome(link.InitHard("", ProductDir(), 0)), Code(BivoError::CannotLoadLibrary));
 }
 
 TEST(RLinkDriver, DoesWithoutThePing) {

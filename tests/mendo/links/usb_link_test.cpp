@@ -5,6 +5,7 @@
 #include "debug-interface/link/ombrel/ombrel.h"
 #include "debug-interface/link/ombrel/usb_link.h"
 #include "platform/library.h"
+#include "tests/mendo/error_codes.h"
 #include "tests/mendo/layers/outcome.h"
 #include "tests/mendo/links/scripted_usb.h"
 #include "tests/support/scratch.h"
@@ -50,40 +51,40 @@ TEST_F(UsbLink, PutsTheRequestIntoTheSetupAndSendsADataStageFirst) {
 TEST_F(UsbLink, CountsFailedTransfersUntilItRefusesToSend) {
     ASSERT_TRUE(link.Open());
     script.answers = {{{0}, LIBUSB_ERROR_IO}, {{1, 2}}, {{}, LIBUSB_ERROR_TIMEOUT}};
-    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), 21005);
-    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), 21005);  // two bytes short
-    EXPECT_EQ(Outcome(link.Transact(1, 0, nullptr, {Field::Bytes(Bytes(8))})), 21004);
+    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), Code(CommError::Receive));
+    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), Code(CommError::Receive));  // two bytes short
+    EXPECT_EQ(Outcome(link.Transact(1, 0, nullptr, {Field::Bytes(Bytes(8))})), Code(CommError::Send));
     EXPECT_EQ(link.ConsecutiveErrors(), 3);
     script.calls.clear();
-    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), 21003);
+    EXPECT_EQ(Outcome(link.Transact(0, 4, nullptr, {Field::Byte(0xB0)})), Code(CommError::TooManyErrors));
     EXPECT_TRUE(script.calls.empty());
 }
 
 TEST_F(UsbLink, ResetsTheEndpointAndThePortAfterAFailure) {
     ASSERT_TRUE(link.Open());
     script.answers = {{{}, LIBUSB_ERROR_PIPE}};
-    EXPECT_EQ(Outcome(link.Transact(0, 1, nullptr, {Field::Byte(0xB1)})), 21005);
+    EXPECT_EQ(Outcome(link.Transact(0, 1, nullptr, {Field::Byte(0xB1)})), Code(CommError::Receive));
     script.answers = {{}, {{}, LIBUSB_ERROR_PIPE}};
-    EXPECT_EQ(Outcome(link.Transact(1, 2, nullptr, {Field::Byte(1)})), 21005);
+    EXPECT_EQ(Outcome(link.Transact(1, 2, nullptr, {Field::Byte(1)})), Code(CommError::Receive));
     EXPECT_THAT(script.calls,
                 ElementsAre("control c0 b1 0000 0000 1", "clear 00", "reset", "bulk 02 1", "bulk 86 2", "clear 86"));
 }
 
 TEST_F(UsbLink, RefusesWhatDoesNotFit) {
     const Bytes tooMany(5000);
-    EXPECT_EQ(Outcome(link.FormatRequest(0, {Field::Byte(0xB6), Field::Bytes(tooMany)})), 21009);
-    EXPECT_EQ(Outcome(link.FormatRequest(2, {Field::Byte(0)})), 21012);
-    EXPECT_EQ(Outcome(link.PostRequest(0)), 21002);  // nothing is open yet
+    EXPECT_EQ(Outcome(link.FormatRequest(0, {Field::Byte(0xB6), Field::Bytes(tooMany)})), Code(CommError::Overflow));
+    EXPECT_EQ(Outcome(link.FormatRequest(2, {Field::Byte(0)})), Code(CommError::BadChannel));
+    EXPECT_EQ(Outcome(link.PostRequest(0)), Code(CommError::NotConnected));  // nothing is open yet
     ASSERT_TRUE(link.Open());
-    EXPECT_EQ(Outcome(link.GetMessage(1, 70000)), 21008);
+    EXPECT_EQ(Outcome(link.GetMessage(1, 70000)), Code(CommError::BufferSize));
     uint32_t word = 0;
     EXPECT_EQ(Outcome(link.Transact(0, 2, nullptr, {Field::Byte(0xB0)}) && link.ScanAnswer(0, {Slot::Dword(word)})),
-              21009);
+              Code(CommError::Overflow));
 }
 
 TEST_F(UsbLink, RefusesADeviceWithoutItsTwoBulkEndpoints) {
     script.endpoints = 3;
-    EXPECT_EQ(Outcome(link.Open()), 21011);
+    EXPECT_EQ(Outcome(link.Open()), Code(CommError::EndpointCount));
     script.endpoints = 2;
     EXPECT_EQ(Outcome(link.Open()), 0);
 }
