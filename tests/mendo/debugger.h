@@ -72,9 +72,10 @@ protected:
         DiMendoClose(0);
     }
 
-    /// Opens the library with the link's options.
-    static int Open(di_poll_callback_t poll = nullptr) {
-        const std::vector<const char*>& options = GetParam().options;
+    /// Opens the library with the link's options, and `extra` ones.
+    static int Open(di_poll_callback_t poll = nullptr, const std::vector<const char*>& extra = {}) {
+        std::vector<const char*> options = GetParam().options;
+        options.insert(options.end(), extra.begin(), extra.end());
         return DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, static_cast<int32_t>(options.size()),
                            options.data(), poll);
     }

@@ -3,11 +3,8 @@
 #include <filesystem>
 #include <functional>
 
-#include "tests/mendo/client.h"
+#include "tests/mendo/debugger.h"
 #include "tests/mendo/error_codes.h"
-#include "tests/mendo/links.h"
-#include "tests/support/test_bench.h"
-#include "tests/support/test_host.h"
 
 // A debugger's sessions that reconfigure, close and attach, over each link, and the options that they leave in the
 // chip.
@@ -17,9 +14,6 @@ namespace {
 using mendo::Error;
 using testing::HasSubstr;
 
-constexpr uint32_t kPc = 0;
-constexpr uint32_t kProgram = 0x9000;
-constexpr uint8_t kIncrementA = 0x02, kJump = 0x08;
 constexpr const char* kMcu = "QOR8-32K";
 
 /// The factory's option bytes of a Plenk chip, each but the first followed by its complement.
@@ -32,39 +26,9 @@ int Command(const std::string& line) {
     return TakeErrorNumber();
 }
 
-/// The id of a new breakpoint, or -1 and the error left behind.
-int32_t SetBreakpoint(uint32_t address) {
-    di_bkpt_t record{.id = UINT32_MAX};
-    return DiBreakpointSet(&record, DI_BREAKPOINT_EXECUTION, di_make_addr(address), 0, 0, 0) == DI_OK
-        ? static_cast<int32_t>(record.id)
-        : -1;
-}
-
-di_exec_status_t RunToStop() {
-    EXPECT_EQ(DiExecContinue(), DI_OK);
-    di_exec_status_t status{0, -2, ""};
-    for (int polls = 0; polls < 20 && status.cause == DI_CAUSE_NONE; ++polls)
-        EXPECT_EQ(DiExecGetStatus(&status), DI_OK);
-    return status;
-}
-
-class OptionSession : public testing::TestWithParam<DebugLink> {
+class OptionSession : public DebuggerSession {
 protected:
-    OptionSession() {
-        if (GetParam().prepare) GetParam().prepare(bench);
-        bench.Set("BivoChip", kMcu);
-    }
-    ~OptionSession() override {
-        DiBreakpointClearAll();
-        DiMendoClose(0);
-    }
-
-    static int Open(std::vector<const char*> extra = {}) {
-        std::vector<const char*> options = GetParam().options;
-        options.insert(options.end(), extra.begin(), extra.end());
-        return DiMendoOpen(DI_INTERFACE_VERSION, DI_INTERFACE_VERSION, static_cast<int32_t>(options.size()),
-                           options.data(), nullptr);
-    }
+    OptionSession() { bench.Set("BivoChip", kMcu); }
 
     /// The error number of the configuration, over a new link.
     static int Connect(const char* mcu = kMcu) {
@@ -74,16 +38,7 @@ protected:
         return TakeErrorNumber();
     }
 
-    /// A loop of increments, which the debugger then runs.
-    void Load() {
-        ASSERT_EQ(Connect(), 0);
-        Bytes program(8, kIncrementA);
-        program.insert(program.end(), {kJump, kProgram >> 8, 0});
-        ASSERT_EQ(DiMemoryDownload(0, DI_DOWNLOAD_DATA, DI_FORMAT_BINARY, static_cast<uint32_t>(program.size()),
-                                   di_make_addr(kProgram), program.data()),
-                  DI_OK);
-        ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
-    }
+    void Load() { LoadLoop(kMcu); }
 
     /// What the chip holds, as its files have it after a close.
     [[nodiscard]] Bytes ChipOptions(const char* mcu = kMcu) const {
@@ -97,9 +52,6 @@ protected:
         std::ranges::copy(bytes, options.begin());
         WriteBytes(bench.MemoryFile(mcu, "options.bin"), options);
     }
-
-    PolledClock clock;
-    TestBench bench;
 };
 
 // A debugger that still holds the id of a breakpoint from before must not free another with it.
@@ -124,14 +76,12 @@ TEST_P(OptionSession, ABreakpointIdIsNeverGivenTwice) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         Load();
-        const int32_t old = SetBreakpoint(kProgram + 2);
-        ASSERT_GE(old, 0);
+        const int32_t old = NewBreakpoint(kProgram + 2);
         EXPECT_EQ(RunToStop().breakpointId, old);
 
         c.reconfigure();
         ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
-        const int32_t current = SetBreakpoint(kProgram + 5);
-        ASSERT_GE(current, 0);
+        const int32_t current = NewBreakpoint(kProgram + 5);
         EXPECT_NE(current, old);
         EXPECT_NE(DiBreakpointClear(old), DI_OK);
         EXPECT_EQ(TakeErrorNumber(), Code(Error::InconsistentBreakpoints));
@@ -144,7 +94,7 @@ TEST_P(OptionSession, ABreakpointIdIsNeverGivenTwice) {
 
 TEST_P(OptionSession, AfterACloseNothingReachesTheChipUntilALinkIsOpened) {
     Load();
-    ASSERT_GE(SetBreakpoint(kProgram + 2), 0);
+    ASSERT_EQ(SetBreakpoint(kProgram + 2), 0);
     ASSERT_EQ(DiMendoClose(0), DI_OK);
     const uint64_t served = bench.Commands();
 
@@ -242,7 +192,7 @@ TEST_P(OptionSession, AnOptionSetAfterAHotPlugReachesTheChipAndKeepsTheOthers) {
     const Bytes smallBootCode{0, 1, 0xFE, 0, 0xFF};
     WriteChipOptions(smallBootCode);
     const auto attach = [&] {
-        EXPECT_EQ(Open({"-hotplug"}), DI_OK);
+        EXPECT_EQ(Open(nullptr, {"-hotplug"}), DI_OK);
         EXPECT_EQ(DiMendoInitIO(nullptr), DI_OK);
         EXPECT_EQ(DiMendoSetConfig(kMcu), DI_OK);
         di_exec_status_t status{};
