@@ -256,14 +256,14 @@ TEST_F(JobSession, TheRequestsOfAnOptionProgrammingEndWithTheirDevice) {
     Option("READOUT") = 0xBB;
     ASSERT_DONE(EProgAll(Area("OPTIONS").index));
     ECloseComm();
-    Mount("417");
+    bench.Set("Chip", chip = "QOR32-417");
+    ASSERT_EQ(ESelectDevice(chip.c_str()), 1);  // The tool stays selected, and the plug-in loaded.
     RunTheRamExample();
 }
 
 TEST_F(JobSession, AnAbortedOptionProgrammingLeavesNoRequestBehind) {
     const std::function<void()> ends[] = {
-        [] { ECloseComm(); },
-        [this] { ASSERT_TRUE(SelectShippedDevice(chip)); },
+        [] { ECloseComm(); }, [this] { ASSERT_EQ(ESelectDevice(chip.c_str()), 1); },  // The same plug-in, still open.
     };
     for (const auto& end : ends) {
         user.answer = [](const std::string&) { return true; };
