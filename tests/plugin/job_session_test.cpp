@@ -222,8 +222,10 @@ TEST_F(JobSession, AnEraseTakesEachSectorThatHoldsAByteOfItsRange) {
         {"410", 0x08000000, 0x08000400, 0x08000800},  // The last address starts a page.
         {"410", 0x08000400, 0x08000400, 0x08000800},  // A single byte.
         {"410", 0x08000000, 0x080007FF, 0x08000800},  // Up to a page's last byte.
-        {"410", 0x08000400, 0x08000BFF, 0x08000C00}, {"423", 0x08004000, 0x08008000, 0x0800C000},
-        {"423", 0x08004000, 0x0800BFFF, 0x0800C000}, {"423", 0x0800C000, 0x0800C000, 0x08010000},
+        {"410", 0x08000400, 0x08000BFF, 0x08000C00},  // Two pages.
+        {"423", 0x08004000, 0x08008000, 0x0800C000},  // The last address starts a sector.
+        {"423", 0x08004000, 0x0800BFFF, 0x0800C000},  // Up to a sector's last byte.
+        {"423", 0x0800C000, 0x0800C000, 0x08010000},  // A single byte.
     };
     for (const auto& [id, first, last, erasedUpTo] : cases) {
         SCOPED_TRACE(Format("%s [%X-%X]", id, first, last));
