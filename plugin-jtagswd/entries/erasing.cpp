@@ -65,9 +65,10 @@ private:
         const BankLayout& banks = target_.protection.banks;
         std::optional<uint32_t> firstIndex;
         uint32_t lastIndex = 0;
-        for (uint32_t address = first; address < last;) {
-            const auto sector = SectorAt(target_.device.chip, banks, address);
-            if (!sector) return false;
+        // Each sector that holds a byte of the range; the last address may well start one.
+        for (uint64_t address = first; address <= last;) {
+            const auto sector = SectorAt(target_.device.chip, banks, static_cast<uint32_t>(address));
+            if (!sector) return RefuseStart(static_cast<uint32_t>(address), first);
             ReportWarning("  Sector %u Erasing...%s", sector->index, BankNote(banks, sector->index));
             if (!EraseSector(target_, sector->index)) return Fail();
 
@@ -84,6 +85,14 @@ private:
             ReportWarning("  Blank Checking Sector %u to Sector %u...", *firstIndex, lastIndex);
         }
         return true;
+    }
+
+    /// No sector starts at `address`: the range starts inside one, or runs on beyond the device's flash.
+    static bool RefuseStart(uint32_t address, uint32_t first) {
+        if (address != first)
+            return ReportError("Erasing failed at address 0x%X: the device has no flash there", address);
+        return ReportError("Erasing not allowed from address 0x%X: an erase must start at the start of a sector !",
+                           first);
     }
 
     /// Why an index is not the one that the address would suggest.

@@ -110,6 +110,8 @@ int HInitDevice() {
 
 int HCloseComm() {
     return Guarded([] {
+        // Closing ends the work on this chip, and what its option programming asked for goes with it.
+        session.target.requests = {};
         session.target.CloseTool();
         return 1;
     });

@@ -53,7 +53,9 @@ bool Session::SetHard(const std::string& hardware, const std::string& protocol) 
 }
 
 bool Session::SetDevice(const std::string& name) {
+    // Nothing that the last device's option programming asked for concerns this one.
     target.protection = {};
+    target.requests = {};
     dialog.EnableReadWarning(preferences_ & kProtectionWarnings);
     dialog.EnableChipWarning(preferences_ & kProtectionWarnings);
 
@@ -73,7 +75,13 @@ bool Session::InitDevice() {
     target.protection.readProtected = false;
     return OpenTool()
         && (target.InitTarget() || ReportError("Cannot communicate with the device !\n%s", ConnectionAdvice().c_str()))
-        && CheckDeviceId() && (target.device.optionByteCount == 0 || ReadProtectionState(target));
+        && CheckDeviceId() && (target.device.optionByteCount == 0 || ReadProtection());
+}
+
+// Without the protection state no operation can tell what the chip allows, nor why it refuses.
+bool Session::ReadProtection() {
+    return ReadProtectionState(target)
+        || ReportError("Cannot read the Option Bytes of the device !\n%s", ConnectionAdvice().c_str());
 }
 
 bool Session::OpenTool() {

@@ -37,6 +37,7 @@ private:
     bool OpenTool();
     [[nodiscard]] std::string ConnectionAdvice() const;
     bool CheckDeviceId();
+    bool ReadProtection();
 
     int preferences_ = kProtectionWarnings;
     bool wrongDevice_ = false;

@@ -61,38 +61,51 @@ static bool Erase(const struct Bank* bank) {
     return Finish(bank);
 }
 
-/* An erased unit that is to stay so is left alone: where the flash has a check code, it can be programmed only once. */
-static bool StaysErased(uint32_t address, uint32_t data, uint32_t unit) {
-    for (uint32_t i = 0; i < unit; i += 4) {
-        if ((WORD_AT(data + i) & WORD_AT(address + i)) != UINT32_MAX) return false;
-    }
-    return true;
+/* A unit is written in pieces of at most a word. */
+static uint32_t PieceOf(uint32_t unit) {
+    return unit < 4 ? unit : 4;
 }
 
-static bool ProgramWords(const struct Bank* bank, uint32_t address, uint32_t end, uint32_t data) {
+static uint32_t ReadPiece(uint32_t address, uint32_t piece) {
+    return piece == 1 ? BYTE_AT(address) : piece == 2 ? HALFWORD_AT(address) : WORD_AT(address);
+}
+
+static void WritePiece(uint32_t address, uint32_t value, uint32_t piece) {
+    if (piece == 1) {
+        BYTE_AT(address) = (uint8_t)value;
+    } else if (piece == 2) {
+        HALFWORD_AT(address) = (uint16_t)value;
+    } else {
+        WORD_AT(address) = value;
+    }
+}
+
+enum Need { kNothing, kWriting, kErasing };
+
+/* Programming only clears bits, and these flashes do not all complain when asked to set one: a unit that needs a bit
+ * back at 1 is refused here, before it is written. An erased unit that is to stay so is left alone, whatever the
+ * width: where the flash has a check code it can be programmed only once, and a guarded sector refuses any write. */
+static enum Need NeedOf(uint32_t address, uint32_t data, uint32_t unit) {
+    const uint32_t piece = PieceOf(unit);
+    const uint32_t erased = piece == 4 ? UINT32_MAX : (1u << 8 * piece) - 1;
+    enum Need need = kNothing;
+    for (uint32_t i = 0; i < unit; i += piece) {
+        const uint32_t wanted = ReadPiece(data + i, piece);
+        if ((ReadPiece(address + i, piece) & wanted) != wanted) return kErasing;
+        if (wanted != erased) need = kWriting;
+    }
+    return need;
+}
+
+static bool ProgramUnits(const struct Bank* bank, uint32_t address, uint32_t end, uint32_t data) {
     const uint32_t unit = bank->unit;
-    while (address < end) {
-        const uint32_t unitEnd = address + unit;
-        if (WORD_AT(data) == UINT32_MAX && StaysErased(address, data, unit)) {
-            address += unit;
-            data += unit;
-            continue;
-        }
-        for (; address != unitEnd; address += 4, data += 4) WORD_AT(address) = WORD_AT(data);
+    const uint32_t piece = PieceOf(unit);
+    for (; address < end; address += unit, data += unit) {
+        const enum Need need = NeedOf(address, data, unit);
+        if (need == kErasing) return false;
+        if (need == kNothing) continue;
+        for (uint32_t i = 0; i < unit; i += piece) WritePiece(address + i, ReadPiece(data + i, piece), piece);
         __asm__ volatile("dsb"); /* The stores must have arrived before the status means anything. */
-        if (!Finish(bank)) return false;
-    }
-    return true;
-}
-
-static bool ProgramPartWords(const struct Bank* bank, uint32_t address, uint32_t end, uint32_t data) {
-    for (; address < end; address += bank->unit, data += bank->unit) {
-        if (bank->unit == 1) {
-            BYTE_AT(address) = BYTE_AT(data);
-        } else {
-            HALFWORD_AT(address) = HALFWORD_AT(data);
-        }
-        __asm__ volatile("dsb");
         if (!Finish(bank)) return false;
     }
     return true;
@@ -102,7 +115,7 @@ static bool Program(const struct Bank* bank, uint32_t address) {
     const uint32_t end = bank->end < parameters.chunk.end ? bank->end : parameters.chunk.end;
     const uint32_t data = DataOf(&parameters) + (address - parameters.chunk.start);
     *bank->control = bank->program;
-    return bank->unit < 4 ? ProgramPartWords(bank, address, end, data) : ProgramWords(bank, address, end, data);
+    return ProgramUnits(bank, address, end, data);
 }
 
 bool Run(void) {

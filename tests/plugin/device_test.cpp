@@ -39,7 +39,8 @@ TEST_F(Erasing, SaysWhatItErasesAndStartsOnlyWhereASectorDoes) {
 
     received.Clear();
     EXPECT_EQ(EEraseArea(flash.index, 0x08001000, 0x08003FFF), 0);
-    EXPECT_EQ(Complaints(), "");
+    EXPECT_EQ(Complaints(),
+              "Erasing not allowed from address 0x8001000: an erase must start at the start of a sector !\n");
 }
 
 using EveryDevice = DeviceTest;
