@@ -43,6 +43,8 @@ constexpr OptionWords kShownAt{0x1C, 0x28, 0x30, 0x38, 0x40, 0x48, 0x128, 0x130,
 constexpr OptionWords kFactoryOptions{0x0106AAFC, 0xFF, 0xFF, 0xFF, 0, 0, 0xFF, 0xFF, 0xFF};
 constexpr std::array kHiddenAreas{kPcrop1, kSecure1, kPcrop2, kSecure2};
 
+constexpr uint32_t kSoftwareWatchdog = Bit(4);
+constexpr uint32_t kSoftwareSecondWatchdog = Bit(5);
 constexpr Range kOptions{0x1FF1F000, sizeof(OptionWords)};
 constexpr uint32_t kFlashWord = 32;
 constexpr uint32_t kBankSize = 1024 * kKiB;
@@ -72,6 +74,10 @@ public:
     }
 
     [[nodiscard]] bool SealsAtOnce() const override { return false; }
+
+    [[nodiscard]] uint32_t WatchdogsStartedAtReset() const override {
+        return (active_[kMain] & kSoftwareWatchdog ? 0 : 1) | (active_[kMain] & kSoftwareSecondWatchdog ? 0 : 2);
+    }
 
 private:
     struct Bank {

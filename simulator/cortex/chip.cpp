@@ -2,6 +2,7 @@
 #include "simulator/cortex/debug_unit.h"
 #include "simulator/cortex/flash_controller.h"
 #include "simulator/cortex/peripherals.h"
+#include "simulator/cortex/watchdog.h"
 #include "simulator/debug_target.h"
 
 namespace kelmora::sim::cortex {
@@ -10,7 +11,8 @@ namespace {
 constexpr uint32_t kIdCode = 0x2BA01477;
 constexpr Range kBackupRegisters{0x40006C00, 64};
 
-/// About what a core gets done during one USB round trip.
+/// One USB round trip, which is the bench's unit of time, and about what a core gets done in it.
+constexpr uint32_t kMicrosecondsPerCommand = 1000;
 constexpr size_t kInstructionsPerCommand = 200'000;
 
 class Chip final : public DebugTarget, private Bus {
@@ -20,7 +22,8 @@ public:
           name_(NameOf(model)),
           ram_({kRamStart, model.ramKiB * kKiB}, 0),
           controller_(FlashController::PowerUp(model, bench)),
-          peripherals_(model, bench) {
+          peripherals_(model, bench),
+          watchdogs_(WatchdogsOf(model, peripherals_.Identification())) {
         ram_.Load(bench, name_, "ram.bin");
         backup_.Load(bench, name_, "backup.bin");
         Restart();
@@ -36,6 +39,7 @@ public:
         ResetIfRequested();
         if (debug_.IsRunning()) debug_.CoreStopped(core_.Run(kInstructionsPerCommand));
         ResetIfRequested();
+        LetWatchdogsCount();
     }
 
     void HoldReset(bool held) override {
@@ -59,6 +63,7 @@ public:
         if (backup_.Holds(address, size)) return backup_.Get(address, size);
 
         auto word = debug_.Read(address & ~3U);
+        if (!word) word = ReadWatchdog(address & ~3U);
         if (!word) word = peripherals_.Read(address & ~3U);
         return word && size < 4 ? Field(*word, address % 4 * 8, size * 8) : word;
     }
@@ -74,7 +79,8 @@ public:
             backup_.Set(address, size, value);
             return true;
         }
-        return (size == 4 && debug_.Write(address, value)) || WritePeripheral(address, size, value);
+        return (size == 4 && (debug_.Write(address, value) || WriteWatchdog(address, value)))
+            || WritePeripheral(address, size, value);
     }
 
     std::optional<uint32_t> ReadRegister(uint8_t number) override {
@@ -93,9 +99,41 @@ private:
         return word && peripherals_.Write(address & ~3U, (*word & ~mask) | (value << shift & mask));
     }
 
+    std::optional<uint32_t> ReadWatchdog(uint32_t address) const {
+        for (const Watchdog& watchdog : watchdogs_) {
+            if (const auto value = watchdog.Read(address)) return value;
+        }
+        return std::nullopt;
+    }
+
+    bool WriteWatchdog(uint32_t address, uint32_t value) {
+        return std::ranges::any_of(watchdogs_, [&](Watchdog& watchdog) { return watchdog.Write(address, value); });
+    }
+
+    /// A watchdog that runs out resets the chip, as the reset line would.
+    void LetWatchdogsCount() {
+        if (debug_.IsInReset()) return;
+        bool expired = false;
+        for (Watchdog& watchdog : watchdogs_) {
+            if (!IsFrozen(watchdog)) expired |= watchdog.Pass(kMicrosecondsPerCommand);
+        }
+        if (!expired) return;
+        HoldReset(true);
+        HoldReset(false);
+    }
+
+    [[nodiscard]] bool IsFrozen(const Watchdog& watchdog) const {
+        const Watchdog::Place& place = watchdog.Where();
+        if (place.freezeRegister == 0 || !debug_.IsHalted()) return false;
+        return (peripherals_.Read(place.freezeRegister).value_or(0) & place.freezeBit) != 0;
+    }
+
     void Restart() {
         controller_->Reset();
         peripherals_.Reset();
+        const uint32_t started = controller_->WatchdogsStartedAtReset();
+        for (size_t i = 0; i < watchdogs_.size(); ++i)
+            watchdogs_[i].Reset((started & Bit(static_cast<uint32_t>(i))) != 0);
         core_.Reset(controller_->Flash().Get(kFlashStart), controller_->Flash().Get(kFlashStart + 4));
     }
 
@@ -113,6 +151,7 @@ private:
     Memory backup_{kBackupRegisters, 0};
     const std::unique_ptr<FlashController> controller_;
     Peripherals peripherals_;
+    std::vector<Watchdog> watchdogs_;
     DebugUnit debug_;
     Core core_{*this, ram_, controller_->Flash()};
 };

@@ -30,6 +30,8 @@ public:
     [[nodiscard]] bool IsSealed() const { return level_ == Level::kSealed; }
     /// Whether sealing the chip also ends the debug session that is under way.
     [[nodiscard]] virtual bool SealsAtOnce() const { return true; }
+    /// Which of the chip's independent watchdogs the options in force start at reset: bit 0 for the first.
+    [[nodiscard]] virtual uint32_t WatchdogsStartedAtReset() const = 0;
     /// True once after the options' reload bit was set, which resets the chip.
     [[nodiscard]] bool TakeResetRequest() { return std::exchange(resetRequested_, false); }
 

@@ -32,6 +32,8 @@ enum ControlBit : uint32_t {
     kModes = kProgram | kPageErase | kMassErase | kOptionProgram | kOptionErase,
 };
 
+/// In the user option byte.
+constexpr uint32_t kSoftwareWatchdog = Bit(0);
 constexpr Range kOptions{0x1FFFF800, 16};
 constexpr uint32_t kGuardBlock = 4 * kKiB;
 
@@ -55,6 +57,8 @@ public:
         optionLock_.Reset();
         LoadOptions();
     }
+
+    [[nodiscard]] uint32_t WatchdogsStartedAtReset() const override { return (Option(1) & kSoftwareWatchdog) ? 0 : 1; }
 
 private:
     struct Bank {

@@ -43,6 +43,7 @@ enum OptionBit : uint32_t {
     kPcropRelease = Bit(31),
 };
 
+constexpr uint32_t kSoftwareWatchdog = Bit(5);
 constexpr uint32_t kSecondBankSector = 16;
 constexpr uint32_t kLockBytes = 16;
 
@@ -72,6 +73,8 @@ public:
         control_ = 0;
         LoadOptions();
     }
+
+    [[nodiscard]] uint32_t WatchdogsStartedAtReset() const override { return (active_[0] & kSoftwareWatchdog) ? 0 : 1; }
 
 private:
     struct Sector {

@@ -36,6 +36,7 @@ constexpr OptionWords kOneBankRegisters{0x20, 0x24, 0x28, 0x2C, 0x30, 0x34, 0x38
 constexpr OptionWords kTwoBankRegisters{0x20, 0x24, 0x28, 0x2C, 0x30, 0x44, 0x48, 0x4C, 0x50};
 constexpr uint32_t kUnusedGuardRegister = 0x4C;
 
+constexpr uint32_t kSoftwareWatchdog = Bit(16);
 constexpr Range kOptions{0x1FFF7800, 2 * sizeof(OptionWords)};
 constexpr uint32_t kNoGuard = 0xFF00FFFF;
 constexpr uint32_t kSplitBanks = Bit(21);
@@ -62,6 +63,10 @@ public:
         latch_.Clear();
         control_ = 0;
         LoadOptions();
+    }
+
+    [[nodiscard]] uint32_t WatchdogsStartedAtReset() const override {
+        return (active_[kMain] & kSoftwareWatchdog) ? 0 : 1;
     }
 
 private:

@@ -40,6 +40,8 @@ enum ControlBit : uint32_t {
     kModes = kProgramMemory | kEraseFirst | kErase | kHalfPage,
 };
 
+/// In the option status, whose upper half is the user option byte.
+constexpr uint32_t kSoftwareWatchdog = Bit(20);
 constexpr uint32_t kDataStart = 0x08080000;
 constexpr Range kOptions{0x1FF80000, 40};
 constexpr uint32_t kFirstGuardWord = kOptions.start + 8;
@@ -72,6 +74,10 @@ public:
         latch_.Clear();
         modes_ = 0;
         LoadOptions();
+    }
+
+    [[nodiscard]] uint32_t WatchdogsStartedAtReset() const override {
+        return (optionStatus_ & kSoftwareWatchdog) ? 0 : 1;
     }
 
 private:

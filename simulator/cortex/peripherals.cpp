@@ -15,10 +15,9 @@ constexpr uint32_t kClockedId = 0x40004000;
 constexpr uint32_t kFlashClockRequest = 0x4000402C;
 constexpr uint32_t kFlashClockStatus = 0x40004030;
 
-constexpr uint32_t kWatchdog = 0x40003000;
 constexpr uint32_t kWindowWatchdog = 0x40002C00;
-constexpr uint32_t kClockedWatchdog = 0x40006000;
-constexpr uint32_t kCcrWatchdogs[] = {0x58004800, 0x58004C00};
+// Where the other chips have their watchdog, the clocked ones have registers that only hold a value.
+constexpr uint32_t kUnusedWatchdog = 0x40003000;
 
 }  // namespace
 
@@ -28,13 +27,8 @@ Peripherals::Peripherals(const ChipModel& model, const Bench& bench) : clocked_(
     AddBlock(kBreakpointUnit, 8);
     registers_[kBreakpointUnit] = {0, false};  // It has no comparators: breakpoints are BKPT instructions.
 
-    if (model.family == Family::kCcr) {
-        for (const uint32_t watchdog : kCcrWatchdogs) AddBlock(watchdog, 4);
-    } else {
-        AddBlock(kWatchdog, 4);
-        AddBlock(kWindowWatchdog, 3);
-    }
-    if (clocked_) AddBlock(kClockedWatchdog, 4);
+    if (model.family != Family::kCcr) AddBlock(kWindowWatchdog, 3);
+    if (clocked_) AddBlock(kUnusedWatchdog, 4);
 }
 
 void Peripherals::AddIdentification(const ChipModel& model, uint32_t id) {
@@ -44,13 +38,14 @@ void Peripherals::AddIdentification(const ChipModel& model, uint32_t id) {
     registers_[kCpuId] = {static_cast<uint32_t>(model.cpu), false};
     for (const uint32_t address : {kUsualId, kM0Id, kCcrId}) registers_[address] = {0, false};
     if (clocked_) {
+        identification_ = kClockedId;
         registers_[kClockedId] = {kRevision | id << 12 | 0x62B, false};
         return;
     }
-    uint32_t address = model.cpu == Cpu::kM0 ? kM0Id : kUsualId;
-    if (model.family == Family::kCcr) address = kCcrId;
-    registers_[address] = {kRevision | id, false};
-    AddBlock(address + 4, kDebugSettings);
+    identification_ = model.cpu == Cpu::kM0 ? kM0Id : kUsualId;
+    if (model.family == Family::kCcr) identification_ = kCcrId;
+    registers_[identification_] = {kRevision | id, false};
+    AddBlock(identification_ + 4, kDebugSettings);
 }
 
 void Peripherals::AddBlock(uint32_t start, uint32_t words) {

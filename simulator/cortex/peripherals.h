@@ -7,7 +7,7 @@
 
 namespace kelmora::sim::cortex {
 
-/// The registers that only hold a value: identification, watchdogs, breakpoint unit and the like.
+/// The registers that only hold a value: identification, debug settings, breakpoint unit and the like.
 class Peripherals {
 public:
     Peripherals(const ChipModel& model, const Bench& bench);
@@ -19,6 +19,8 @@ public:
     bool Write(uint32_t address, uint32_t value);
 
     [[nodiscard]] bool FlashClockRuns() const { return flashClockRuns_; }
+    /// Where the device identifier is; the debug unit's settings follow it.
+    [[nodiscard]] uint32_t Identification() const { return identification_; }
 
 private:
     struct Register {
@@ -30,6 +32,7 @@ private:
     void AddBlock(uint32_t start, uint32_t words);
 
     const bool clocked_;
+    uint32_t identification_ = 0;
     bool flashClockRuns_ = true;
     std::map<uint32_t, Register> registers_;
 };

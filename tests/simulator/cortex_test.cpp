@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "tests/simulator/dravik_rig.h"
 
 namespace kelmora::test {
@@ -144,6 +146,44 @@ TEST_F(CortexChip, OptionsTakeEffectAtReset) {
     Fill(kObr, kFlash + 0x1000, 0);
     EXPECT_EQ(Read(kFlash + 0xFFC), 0xFFFFFFFF);
     EXPECT_EQ(Read(kFlash + 0x1000), 0xFFFF0000);
+}
+
+// Each command is a millisecond, and the watchdog's reset values give it half a second.
+TEST_F(CortexChip, AWatchdogThatTheOptionsStartResetsTheChipUnlessItIsRefreshedOrStopped) {
+    constexpr uint32_t kKey = 0x40003000;
+    constexpr uint32_t kPrescaler = 0x40003004;
+    constexpr uint32_t kWasReset = 1 << 25;
+    using Step = std::function<void()>;
+    const auto commandsUntilReset = [this](const Step& first, const Step& meanwhile) -> std::optional<int> {
+        Reset();
+        first();
+        Read(kDhcsr);
+        for (int command = 0; command < 3000; ++command) {
+            meanwhile();
+            if (Read(kDhcsr).value_or(0) & kWasReset) return command;
+        }
+        return std::nullopt;
+    };
+    const Step nothing = [] {};
+    int polls = 0;
+    const Step refreshNowAndThen = [&] {
+        if (++polls % 200 == 0) Write(kKey, KELMORA_WATCHDOG_RELOAD_KEY);
+    };
+    const Step slowDown = [this] { WriteEach(kKey, {KELMORA_WATCHDOG_ACCESS_KEY}), WriteEach(kPrescaler, {1}); };
+    const Step slowDownWithoutKey = [this] { WriteEach(kPrescaler, {1}); };
+    const Step freeze = [this] { Write(0xE0042008, 1 << 12); };
+    const Step freezeAndRun = [this] { Write(0xE0042008, 1 << 12), Write(kDhcsr, 0xA05F0001); };
+
+    Connect(kOptcr.chip);
+    EXPECT_EQ(commandsUntilReset(nothing, nothing), std::nullopt) << "the factory leaves it to software";
+    Unlock(kOptcr);
+    SetOptcr(0x0FFFAADC);
+    EXPECT_NEAR(commandsUntilReset(nothing, nothing).value_or(0), 512, 8);
+    EXPECT_EQ(commandsUntilReset(nothing, refreshNowAndThen), std::nullopt);
+    EXPECT_NEAR(commandsUntilReset(slowDown, nothing).value_or(0), 1024, 8) << "the prescaler doubles the time";
+    EXPECT_NEAR(commandsUntilReset(slowDownWithoutKey, nothing).value_or(0), 512, 8);
+    EXPECT_EQ(commandsUntilReset(freeze, nothing), std::nullopt) << "a halted core stops it";
+    EXPECT_TRUE(commandsUntilReset(freezeAndRun, nothing)) << "a running one does not";
 }
 
 TEST_F(CortexChip, ReadProtectionHidesTheFlashUntilItIsWipedAndLevel2IsForGood) {
