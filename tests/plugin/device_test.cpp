@@ -185,8 +185,8 @@ TEST_P(EveryDevice, TakesItsOwnOptionsBack) {
     EXPECT_THAT(user.questions, testing::IsEmpty());
 }
 
-// An erase, or a rewrite where the flash cannot be erased, changes the bytes of its range and no others. The half of a
-// line of the map is erased exactly, or refused when it starts no page or sector.
+// An erase, or a rewrite where the flash cannot be erased, changes the bytes of its range and no others. The second
+// half of the first line of the map is erased exactly, or refused when it starts no page or sector.
 TEST_P(EveryDevice, RewritingASectorLeavesItsNeighboursAlone) {
     Mount(GetParam());
     const DeviceArea flash = Area("FLASH");
@@ -194,9 +194,9 @@ TEST_P(EveryDevice, RewritingASectorLeavesItsNeighboursAlone) {
     ASSERT_DONE(EProgAll(flash.index));
     Bytes expected = ChipMemory();
 
-    const AddressRange middle = flash.map.at(flash.map.size() / 2);
-    const uint32_t half = middle.first + (middle.last - middle.first + 1) / 2;
-    for (const AddressRange& range : {middle, flash.map.back(), AddressRange{half, flash.map.back().last}}) {
+    const AddressRange first = flash.map.front();
+    const uint32_t half = first.first + (first.last - first.first + 1) / 2;
+    for (const AddressRange& range : {flash.map.at(flash.map.size() / 2), flash.map.back(), {half, first.last}}) {
         SCOPED_TRACE(Format("0x%X-0x%X", range.first, range.last));
         std::fill(&flash.At(range.first), &flash.At(range.last) + 1, 0xFF);
         if ((flash.erasable ? EEraseArea : EProgArea)(flash.index, range.first, range.last)) {
