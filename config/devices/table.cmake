@@ -3,7 +3,8 @@
 # Sizes are in KB, except for a page, which is in bytes. A device with SECTORS has four of that size, one four times as
 # large and the rest eight times as large, in each of its BANKS. GUARDS counts the write-protection bits. The other
 # words are explained with each family in families.cmake. The plug-in's chip table takes its RAM, flash and page sizes
-# from here (chip_sizes.cmake).
+# from here (device_rows.cmake), and its erase unit is the page. The build stops on a row whose flash is no whole number
+# of its pages, or that guards more sectors or blocks of 4 KB than its flash has.
 
 obr_device(410 RAM 10 FLASH 128  PAGE 1024 GUARDS 32)
 obr_device(412 RAM 4  FLASH 32   PAGE 1024 GUARDS 8)

@@ -16,8 +16,11 @@ constexpr StatusBits kHighBusy{.busy = Bit(16), .writeProtectError = Bit(4), .en
 constexpr StatusBits kPecrStatus{.busy = Bit(0), .writeProtectError = Bit(8), .endOfOperation = Bit(1)};
 constexpr uint32_t kWindowWatchdog = 0x40002C00;
 
-constexpr Family kObr{
-    .group = Obr, .options = OptionScheme::ObrBlock, .erase = AddressedPages, .erasedPairIsValid = true};
+constexpr Family kObr{.group = Obr,
+                      .loader = Loader::Pelvar,
+                      .options = OptionScheme::ObrBlock,
+                      .erase = AddressedPages,
+                      .erasedPairIsValid = true};
 
 constexpr Family Reloading(Family family) {
     family.optionReload = Bit(13);
@@ -27,6 +30,8 @@ constexpr Family Reloading(Family family) {
 
 constexpr Family kOptcr{
     .group = Optcr,
+    .loader = Loader::Wendril,
+    .registerBase = 0x40023C00,
     .options = OptionScheme::Optcr,
     .erase = Numbered,
     .status = kHighBusy,
@@ -59,6 +64,8 @@ constexpr Family OptcrExtended() {
 
 constexpr Family kPecr{
     .group = PecrHalf256,
+    .loader = Loader::Orvane,
+    .registerBase = 0x40023C00,
     .options = OptionScheme::PecrWords,
     .status = kPecrStatus,
     .optionReload = Bit(18),
@@ -77,6 +84,7 @@ constexpr Family kPecr{
 constexpr Family PecrHalfPages() {
     Family family = kPecr;
     family.group = PecrHalf128;
+    family.registerBase = 0x40022000;
     family.alignment = {.flash = 4, .eeprom = 4, .eepromProgram = 128};
     family.grouping = PairAtLock;
     family.eightWritesToUnprotect = true;
@@ -96,6 +104,7 @@ constexpr Family PecrWithPcrop() {
 constexpr Family Clocked() {
     Family family = kObr;
     family.group = ObrClocked;
+    family.loader = Loader::Kastrel;
     family.leavesWatchdogs = true;
     family.optionRoutine = OptionRoutineKind::Clocked;
     family.idInHighBits = true;
@@ -120,6 +129,8 @@ constexpr Family ObrReloading() {
 
 constexpr Family kOptr{
     .group = Optr,
+    .loader = Loader::Wendril,
+    .registerBase = 0x40022004,
     .options = OptionScheme::Optr,
     .erase = Numbered,
     .status = kHighBusy,
@@ -141,6 +152,8 @@ constexpr Family kOptr{
 
 constexpr Family kDualBankCcr{
     .group = DualBankCcr,
+    .loader = Loader::Wendril,
+    .registerBase = 0x52002000,
     .options = OptionScheme::Ccr,
     .erase = Banked,
     .status = {.busy = Bit(0), .writeProtectError = Bit(17), .endOfOperation = Bit(0)},

@@ -98,6 +98,8 @@ struct Alignments {
 /// A family's row. What a field does not say is what the chips without a family do.
 struct Family {
     FamilyGroup group = FamilyGroup::None;
+    Loader loader = Loader::NoLoader;  ///< That of most of its chips; a chip's quirks may name another.
+    uint32_t registerBase = 0;         ///< Of the flash interface, for the loader; 0 when it knows the address itself.
     OptionScheme options = OptionScheme::Routine;
     EraseScheme erase = EraseScheme::Pages;
     StatusBits status{.busy = Bit(0), .writeProtectError = Bit(4), .endOfOperation = Bit(5)};

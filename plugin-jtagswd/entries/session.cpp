@@ -118,7 +118,7 @@ bool Session::CheckDeviceId() {
     uint32_t word = 0;
     bool read = target.ReadWord(device.deviceIdAddress, word);
     uint32_t id = DeviceIdIn(word, FamilyOf(device.chip).idInHighBits);
-    if (id == 0x411) {
+    if (HasTwin(id)) {
         read = target.ReadWord(cortex::kCpuid, word);
         id = TellTwinsApart(word);
     }

@@ -54,7 +54,7 @@ ProbeResultCode cFlashLoader::IdentifyDevice() {
 
     uint32_t id = 0;
     RETURN_ON_FAILURE(ReadDeviceId(id));
-    if (id == 0x411 || id == 0x413) {
+    if (HasTwin(id)) {
         uint32_t cpuid = 0;
         RETURN_ON_FAILURE(link_.ReadWord(cortex::kCpuid, cpuid));
         id = TellTwinsApart(cpuid);

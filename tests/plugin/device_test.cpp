@@ -1,3 +1,8 @@
+#include <charconv>
+
+#include "platform/text.h"
+#include "plugin-jtagswd/device/chip_table.h"
+#include "plugin-jtagswd/device/sector_map.h"
 #include "tests/plugin/plugin_test.h"
 
 namespace kelmora::test {
@@ -5,7 +10,7 @@ namespace {
 
 using testing::HasSubstr;
 
-class DeviceTest : public PluginTest, public testing::WithParamInterface<const char*> {
+class DeviceTest : public PluginTest, public testing::WithParamInterface<std::string> {
 protected:
     void ProgramVerifyAndReadBack(const DeviceArea& area, const char* file, uint32_t seed) {
         area.FillRandomly(seed);
@@ -19,8 +24,15 @@ protected:
     }
 };
 
-std::string ById(const testing::TestParamInfo<const char*>& info) {
+std::string ById(const testing::TestParamInfo<std::string>& info) {
     return info.param;
+}
+
+/// The bytes of the chip after those of a range have been erased.
+Bytes Erased(Bytes bytes, uint32_t first, uint32_t last) {
+    constexpr uint32_t kFlash = 0x08000000;
+    std::fill(bytes.begin() + (first - kFlash), bytes.begin() + (last - kFlash) + 1, 0xFF);
+    return bytes;
 }
 
 using Erasing = PluginTest;
@@ -41,6 +53,108 @@ TEST_F(Erasing, SaysWhatItErasesAndStartsOnlyWhereASectorDoes) {
     EXPECT_EQ(EEraseArea(flash.index, 0x08001000, 0x08003FFF), 0);
     EXPECT_EQ(Complaints(),
               "Erasing not allowed from address 0x8001000: an erase must start at the start of a sector !\n");
+}
+
+TEST_F(Erasing, APageOfTwoKilobytesIsErasedOnceAndAlone) {
+    Mount("448");
+    const DeviceArea flash = Area("FLASH");
+    flash.FillRandomly();
+    ASSERT_DONE(EProgAll(flash.index));
+    const Bytes programmed = ChipMemory();
+
+    received.Clear();
+    ASSERT_DONE(EEraseArea(flash.index, 0x08000800, 0x08000FFF));
+    EXPECT_EQ(received.warnings, (Texts{"  Sector 1 Erasing...", "  Blank Checking Sector 1..."}));
+    EXPECT_TRUE(ChipMemory() == Erased(programmed, 0x08000800, 0x08000FFF));
+
+    // The second half of the first page starts no page.
+    received.Clear();
+    EXPECT_EQ(EEraseArea(flash.index, 0x08000400, 0x080007FF), 0);
+    EXPECT_EQ(Complaints(), "");
+    EXPECT_TRUE(ChipMemory() == Erased(programmed, 0x08000800, 0x08000FFF));
+}
+
+/// Where each family keeps its option bytes, from its data sheets.
+std::vector<AddressRange> OptionAreasOf(jtagswd::FamilyGroup group) {
+    using enum jtagswd::FamilyGroup;
+    switch (group) {
+        case Obr:
+        case ObrReload:
+        case ObrAltRoutine:
+        case ObrClocked: return {{0x1FFFF800, 0x1FFFF80F}};
+        case Optcr: return {{0x1FFFC000, 0x1FFFC00F}, {0x40023C14, 0x40023C23}};  // One bank, or two.
+        case OptcrExt: return {{0x1FFF0000, 0x1FFF003F}};
+        case PecrHalf128:
+        case PecrHalf256:
+        case PecrPcrop: return {{0x1FF80000, 0x1FF8007F}};
+        case Optr: return {{0x1FFF7800, 0x1FFF787F}};
+        case DualBankCcr: return {{0x5200201C, 0x5200213F}};
+        default: return {};
+    }
+}
+
+/// How many pages a line of a flash map names: "Page 3", "Pages 4-7", or a sector.
+uint32_t PagesIn(const std::string& lineName) {
+    uint32_t first = 0;
+    uint32_t last = 0;
+    const char* end = lineName.data() + lineName.size();
+    if (!lineName.starts_with("Pages ")) return 1;
+    const auto dash = std::from_chars(lineName.data() + 6, end, first);
+    std::from_chars(dash.ptr + 1, end, last);
+    return last - first + 1;
+}
+
+class ChipTable : public PluginTest {
+protected:
+    uint32_t Key(const char* section, const std::string& key) {
+        const auto text = config::Value(config::kDeviceFile, "DEVICE." + chip + ".BRENK." + section, key, 100);
+        return ParseNumber(text.value_or("none")).value_or(0xDEADBEEF);
+    }
+};
+
+// What a chip's row in the plug-in says and what its device in the shipped file says must agree, for each chip.
+TEST_F(ChipTable, AgreesWithEveryShippedDevice) {
+    std::vector<uint32_t> shipped;
+    for (const std::string& id : ShippedChipIds()) {
+        SCOPED_TRACE(id);
+        Mount(id);
+        const jtagswd::Chip* row = jtagswd::FindChip(Key("PARAMETERS", "DeviceDie"));
+        ASSERT_NE(row, nullptr);
+        shipped.push_back(row->id);
+        EXPECT_EQ(Key("PARAMETERS", "Flh_Size") * 1024, row->flashSize);
+
+        // Each line of the map is one page or sector of the plug-in's, or whole pages of it.
+        const DeviceArea flash = Area("FLASH");
+        EXPECT_EQ(flash.Last() - flash.First() + 1, row->flashSize);
+        for (size_t i = 0; i < flash.map.size(); ++i) {
+            const AddressRange line = flash.map[i];
+            const uint32_t page = (line.last - line.first + 1) / PagesIn(flash.lineNames[i]);
+            for (uint32_t address = line.first; address - 1 != line.last;) {
+                const auto unit = jtagswd::SectorAt(*row, {}, address);
+                ASSERT_TRUE(unit && unit->size == page) << flash.lineNames[i] << Format(" at 0x%X", address);
+                address += unit->size;
+            }
+        }
+
+        const auto areas = OptionAreasOf(row->group);
+        for (uint32_t i = 1; i <= Key("OPB", "NbOptionByte"); ++i) {
+            const uint32_t address = Key("OPB", Format("Addr%u", i));
+            EXPECT_TRUE(std::ranges::any_of(areas, [&](const AddressRange& area) {
+                return address >= area.first && address <= area.last;
+            })) << Format("option byte at 0x%X", address);
+        }
+
+        // The loader reaches the flash interface whose registers the device file names.
+        const uint32_t registers = Key("PARAMETERS", "FlhAccAddr");
+        EXPECT_TRUE(row->registerBase == 0 || (row->registerBase - registers < 0x400))
+            << Format("0x%X for registers at 0x%X", row->registerBase, registers);
+    }
+
+    std::vector<uint32_t> known;
+    for (const jtagswd::Chip& row : jtagswd::AllChips()) known.push_back(row.id);
+    std::ranges::sort(shipped);
+    std::ranges::sort(known);
+    EXPECT_EQ(shipped, known);
 }
 
 using EveryDevice = DeviceTest;
@@ -72,13 +186,30 @@ TEST_P(EveryDevice, TakesItsOwnOptionsBack) {
     EXPECT_THAT(user.questions, testing::IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(Plugin, EveryDevice,
-                         testing::Values("410", "411", "412", "413", "414", "415", "416", "417", "418", "419", "420",
-                                         "421", "422", "423", "424", "425", "427", "428", "429", "430", "431", "432",
-                                         "433", "434", "435", "436", "437", "438", "439", "440", "441", "442", "444",
-                                         "445", "446", "447", "448", "449", "450", "451", "452", "457", "458", "460",
-                                         "461", "462", "463", "470", "495", "9A8", "9B0"),
-                         ById);
+// An erase, or a rewrite where the flash cannot be erased, changes the bytes of its range and no others. The second
+// half of the first line of the map is erased exactly, or refused when it starts no page or sector.
+TEST_P(EveryDevice, RewritingASectorLeavesItsNeighboursAlone) {
+    Mount(GetParam());
+    const DeviceArea flash = Area("FLASH");
+    flash.FillRandomly();
+    ASSERT_DONE(EProgAll(flash.index));
+    Bytes expected = ChipMemory();
+
+    const AddressRange first = flash.map.front();
+    const uint32_t half = first.first + (first.last - first.first + 1) / 2;
+    for (const AddressRange& range : {flash.map.at(flash.map.size() / 2), flash.map.back(), {half, first.last}}) {
+        SCOPED_TRACE(Format("0x%X-0x%X", range.first, range.last));
+        std::fill(&flash.At(range.first), &flash.At(range.last) + 1, 0xFF);
+        if ((flash.erasable ? EEraseArea : EProgArea)(flash.index, range.first, range.last)) {
+            expected = Erased(expected, range.first, range.last);
+        } else {
+            EXPECT_EQ(range.first, half) << Complaints();
+        }
+        EXPECT_TRUE(ChipMemory() == expected);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugin, EveryDevice, testing::ValuesIn(ShippedChipIds()), ById);
 
 class EveryFamily : public DeviceTest {
 protected:
@@ -140,16 +271,6 @@ TEST_P(EveryFamily, WriteProtectionRefusesProgramming) {
     const Bytes before = ChipMemory();
     EXPECT_REFUSED(ProgramStart(), "Programming failed. Device is Write Protected. Check Option bytes values");
     EXPECT_TRUE(ChipMemory() == before);
-}
-
-TEST_P(EveryFamily, RewritingASectorLeavesItsNeighboursAlone) {
-    const DeviceArea flash = Area("FLASH");
-    ASSERT_DONE(EProgAll(flash.index));
-    for (const AddressRange& sector : {flash.map.at(flash.map.size() / 2), flash.map.back()}) {
-        std::fill(&flash.At(sector.first), &flash.At(sector.last) + 1, 0xFF);
-        ASSERT_DONE((flash.erasable ? EEraseArea : EProgArea)(flash.index, sector.first, sector.last));
-    }
-    EXPECT_TRUE(ChipMemory() == flash.Content());
 }
 
 TEST_P(EveryFamily, RunsTheExampleInRam) {

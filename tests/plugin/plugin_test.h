@@ -6,6 +6,7 @@
 
 #include "engine/include/tessik60.h"
 #include "platform/library.h"
+#include "services/configuration.h"
 #include "services/include/gostra60.h"
 #include "tests/support/message_recorder.h"
 #include "tests/support/programmer.h"
@@ -13,6 +14,16 @@
 #include "tests/support/test_host.h"
 
 namespace kelmora::test {
+
+/// The identifiers of the Cortex-M devices that the product ships, as its device file lists them.
+inline std::vector<std::string> ShippedChipIds() {
+    CSetWorkingDir(platform::PathToText(ProductDir()).c_str());
+    std::vector<std::string> ids;
+    for (const std::string& name : config::List(config::kDeviceFile, "DEVICE", 8000).value_or(config::Lines{})) {
+        if (name.starts_with("QOR32-")) ids.push_back(name.substr(6));
+    }
+    return ids;
+}
 
 /// The real engine and plug-in, in front of a factory-new simulated bench.
 class PluginTest : public testing::Test {

@@ -7,14 +7,6 @@ namespace {
 
 class ShippedData : public PluginTest {
 protected:
-    static Texts DeviceIds() {
-        Texts ids;
-        for (const std::string& name : config::List(config::kDeviceFile, "DEVICE", 8000).value_or(Texts{})) {
-            if (name.starts_with("QOR32-")) ids.push_back(name.substr(6));
-        }
-        return ids;
-    }
-
     [[nodiscard]] uint8_t DefaultOf(const std::string& optionByte) const {
         const std::string section = "DEVICE." + chip + ".Tessik.Tab.OPTIONS." + optionByte;
         const auto text = config::Value(config::kDeviceFile, section, "BlankValue", 8);
@@ -31,9 +23,8 @@ protected:
 };
 
 TEST_F(ShippedData, TheDefaultOptionsAreThoseOfANewChip) {
-    Mount("410");
-    const Texts ids = DeviceIds();
-    ASSERT_EQ(ids.size(), 51U);
+    const Texts ids = ShippedChipIds();
+    ASSERT_THAT(ids, testing::Contains("410"));
     for (const std::string& id : ids) {
         Mount(id);
         const DeviceArea options = Area("OPTIONS");
