@@ -68,9 +68,8 @@ TEST_F(Erasing, APageOfTwoKilobytesIsErasedOnceAndAlone) {
     EXPECT_TRUE(ChipMemory() == Erased(programmed, 0x08000800, 0x08000FFF));
 
     // The second half of the first page starts no page.
-    received.Clear();
-    EXPECT_EQ(EEraseArea(flash.index, 0x08000400, 0x080007FF), 0);
-    EXPECT_EQ(Complaints(), "");
+    EXPECT_REFUSED(EEraseArea(flash.index, 0x08000400, 0x080007FF),
+                   "Erasing not allowed from address 0x8000400: an erase must start at the start of a sector !");
     EXPECT_TRUE(ChipMemory() == Erased(programmed, 0x08000800, 0x08000FFF));
 }
 
