@@ -1,9 +1,7 @@
 #include <regex>
 
 #include "gui/model/document.h"
-#include "tests/gui/model/model_fixture.h"
-#include "tests/support/test_bench.h"
-#include "tests/support/test_host.h"
+#include "tests/gui/model/bench_document.h"
 
 namespace kelmora::gui {
 namespace {
@@ -28,7 +26,6 @@ public:
         const std::string miscounted = std::regex_replace(devices, word, "$015");
         EXPECT_NE(miscounted, devices);
         Write("DBCFILE.CNF", miscounted);
-        CSetWorkingDir(platform::PathToText(Folder()).c_str());
     }
 };
 
@@ -43,25 +40,12 @@ TEST(OtpLockTest, AFaultyProtectionBeforeTheLockBytesLeavesThemGuarded) {
     for (const auto& [chip, otp, size] : chips) {
         SCOPED_TRACE(chip);
         MiscountedCalibrationWord configuration;
-        kelmora::test::TestBench bench;
-        kelmora::test::PolledClock clock;
-        kelmora::test::ScriptedUser host;
-        host.answer = [](const std::string&) { return true; };
-        bench.Set("Chip", chip);
-        for (const auto& [key, value] :
-             {std::pair{"Hardware", "Dravik (simulated)"}, {"PROTOCOL", "SWD"}, {"DEVICE", chip}, {"Port", "USB"}}) {
-            profile::WriteText("Last Settings", key, value);
-        }
-        MessageRecorder received;
-        CUmbrinDoc document;
-        FakeFrame frame{document};
-        FakeUser user;
-        document.SetFrame(&frame);
-        document.SetUser(&user);
-        document.OnNewDocument();
+        BenchDocument line(chip, configuration.Folder());
+        CUmbrinDoc& document = line.document;
+        MessageRecorder& received = line.received;
         ASSERT_TRUE(document.IsConnected()) << received.TakeComplaints();
         EXPECT_THAT(received.warnings, testing::Contains(HasSubstr("Addr5 not found")));
-        frame.BuildTabs();
+        line.frame.BuildTabs();
 
         CArea* area = document.GetAreas().FindNamed("OTP");
         ASSERT_NE(area, nullptr);
@@ -79,7 +63,7 @@ TEST(OtpLockTest, AFaultyProtectionBeforeTheLockBytesLeavesThemGuarded) {
 
         Bytes expected(file.begin(), file.begin() + size);
         expected.resize(size + kLockBytes, 0xFF);
-        EXPECT_TRUE(ReadBytes(bench.MemoryFile(chip, "otp.bin")) == expected) << "the lock bytes were written";
+        EXPECT_TRUE(ReadBytes(line.bench.MemoryFile(chip, "otp.bin")) == expected) << "the lock bytes were written";
     }
 }
 

@@ -2,9 +2,7 @@
 
 #include "gui/model/document.h"
 #include "gui/model/option_byte.h"
-#include "tests/gui/model/model_fixture.h"
-#include "tests/support/test_bench.h"
-#include "tests/support/test_host.h"
+#include "tests/gui/model/bench_document.h"
 
 namespace kelmora::gui {
 namespace {
@@ -15,23 +13,10 @@ using namespace test;
 constexpr uint32_t kFlash = 0x08000000;
 constexpr char kChip[] = "QOR32-410";
 
-/// The document on the real engine and plug-in, in front of a simulated bench with a factory-new chip.
-class ProductionLineTest : public testing::Test {
+/// A production line at a factory-new chip.
+class ProductionLineTest : public testing::Test, protected BenchDocument {
 protected:
-    ProductionLineTest() {
-        CSetWorkingDir(platform::PathToText(kelmora::test::ProductDir()).c_str());
-        bench.Set("Chip", kChip);
-        for (const auto& [key, value] :
-             {std::pair{"Hardware", "Dravik (simulated)"}, {"PROTOCOL", "SWD"}, {"DEVICE", kChip}, {"Port", "USB"}}) {
-            profile::WriteText("Last Settings", key, value);
-        }
-        host.answer = [](const std::string&) { return true; };
-        document.SetFrame(&frame);
-        document.SetUser(&user);
-        document.OnNewDocument();
-    }
-
-    ~ProductionLineTest() override { ECloseComm(); }
+    ProductionLineTest() : BenchDocument(kChip, kelmora::test::ProductDir()) {}
 
     /// A project with the firmware in FLASH.
     void Open(const std::string& settings) {
@@ -79,14 +64,7 @@ protected:
     std::string Complaints() { return received.TakeComplaints(); }
 
     const Bytes kFirmware{0x00, 0x50, 0x00, 0x20, 0x09, 0x01, 0x00, 0x08};
-    kelmora::test::TestBench bench;
-    kelmora::test::PolledClock clock;
-    kelmora::test::ScriptedUser host;
     ScratchFolder folder;
-    MessageRecorder received;
-    CUmbrinDoc document;
-    FakeFrame frame{document};
-    FakeUser user;
 };
 
 TEST_F(ProductionLineTest, EachNewChipGetsTheNextNumberAndAFailedCycleKeepsItsNumber) {
