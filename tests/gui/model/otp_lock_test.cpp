@@ -10,7 +10,6 @@ using testing::HasSubstr;
 using namespace test;
 using kelmora::test::Path;
 using kelmora::test::RandomBytes;
-using kelmora::test::ReadBytes;
 
 constexpr uint32_t kLockBytes = 16;
 
