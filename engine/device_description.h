@@ -19,8 +19,8 @@ struct ProtectionEntry {
 [[nodiscard]] std::optional<std::vector<MemoryArea>> BuildAreas(const std::string& device,
                                                                 const PluginEntryTable& plugin);
 
-/// The protections of all those areas. A missing key is only a warning; nothing comes back when a limit is broken.
-[[nodiscard]] std::optional<std::vector<ProtectionEntry>> LoadProtections(const std::string& device,
-                                                                          const std::vector<MemoryArea>& areas);
+/// The protections of all those areas. A faulty protection is left out with a warning; nothing comes back when a
+/// limit is broken.
+[[nodiscard]] std::optional<std::vector<ProtectionEntry>> LoadProtections(const std::string& device);
 
 }  // namespace kelmora::engine

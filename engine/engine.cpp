@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/section_path.h"
 #include "services/configuration.h"
 #include "services/messages.h"
 
@@ -12,7 +11,7 @@ namespace {
 constexpr size_t kLongestPluginName = 31;
 
 bool RequireListed(const char* file, const char* section, const char* kind, const std::string& name) {
-    const auto names = config::List(file, section, kLongestList);
+    const auto names = config::List(file, section, config::kLongestList);
     if (!names) return names.ReportFailure();
     return std::ranges::count(*names, name) != 0 || ReportError("%s %s not found in %s file", kind, name.c_str(), file);
 }
@@ -24,7 +23,7 @@ int Engine::SelectHard(const std::string& hardware, const std::string& protocol,
     current_ = demo ? &demo_ : &real_;
 
     if (!RequireListed(config::kToolsFile, "TOOLS.PROGRAMER", "Hardware", hardware)) return 0;
-    const auto section = SectionPath({"TOOLS.PROGRAMER", hardware, "PROTOCOLLIST", protocol});
+    const auto section = config::SectionPath({"TOOLS.PROGRAMER", hardware, "PROTOCOLLIST", protocol});
     if (!section) return 0;
     const auto pluginName = config::Value(config::kToolsFile, *section, "Brenk", kLongestPluginName);
     if (!pluginName) return pluginName.ReportFailure();

@@ -69,7 +69,7 @@ bool HardwareContext::SetDevice(const std::string& name) {
     ReplayModes();
 
     auto areas = BuildAreas(name, plugin_);
-    auto protections = areas ? LoadProtections(name, *areas) : std::nullopt;
+    auto protections = areas ? LoadProtections(name) : std::nullopt;
     if (!protections) return false;
     areas_ = std::move(*areas);
     areasUsable_ = true;

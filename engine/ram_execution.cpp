@@ -1,7 +1,6 @@
 #include "engine/ram_execution.h"
 
 #include "engine/image_buffer.h"
-#include "engine/section_path.h"
 #include "services/configuration.h"
 #include "services/messages.h"
 
@@ -21,7 +20,7 @@ bool IsOrdered(uint32_t first, uint32_t last) {
 }
 
 std::optional<AddressRange> ReadRamRange(const std::string& devicePrefix) {
-    const auto section = SectionPath({devicePrefix, "RamExec.Map"});
+    const auto section = config::SectionPath({devicePrefix, "RamExec.Map"});
     if (!section) return std::nullopt;
 
     const auto lines = config::Section(config::kDeviceFile, *section, kLongestRamMap);

@@ -50,6 +50,18 @@ Reading<Lines> Section(const char* file, const std::string& section, size_t limi
     return AsLines(Read(limit, [&](char* out, size_t size) { return CGetSectionN(file, section.c_str(), out, size); }));
 }
 
+std::optional<std::string> SectionPath(std::initializer_list<std::string_view> names, bool report) {
+    std::string path;
+    for (const std::string_view name : names) path.append(name).push_back('.');
+    if (!path.empty()) path.pop_back();
+    if (path.size() <= kLongestSectionPath) return path;
+
+    if (report) {
+        ReportError("Section path %s is too long: the limit is %zu characters", path.c_str(), kLongestSectionPath);
+    }
+    return std::nullopt;
+}
+
 std::string LastError() {
     return CGetLastError();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ inline constexpr char kCustomFile[] = "CUSTOM.CNF";
 
 inline constexpr size_t kLongestDeviceName = 35;
 inline constexpr size_t kLongestMap = 21'999;
+inline constexpr size_t kLongestSectionPath = 255;
+/// Of the list of tools and of a device's list of areas.
+inline constexpr size_t kLongestList = 99'999;
 
 /// A result, or why there is none. Something missing may be fine and is the caller's to report; something too long
 /// never is, and has been reported as an error already, so do not fall back to a default for it.
@@ -38,6 +42,9 @@ using Lines = std::vector<std::string>;
 
 /// A section's own lines.
 [[nodiscard]] Reading<Lines> Section(const char* file, const std::string& section, size_t limit);
+
+/// Joins names into the path of a section. Nothing when the path is too long, after an error message with `report`.
+[[nodiscard]] std::optional<std::string> SectionPath(std::initializer_list<std::string_view> names, bool report = true);
 
 /// Why the last reading failed.
 [[nodiscard]] std::string LastError();

@@ -4,11 +4,11 @@
 
 #include "engine/include/tessik60.h"
 #include "gui/model/area_file_list.h"
-#include "gui/model/config_queries.h"
 #include "platform/text.h"
 #include "services/configuration.h"
 #include "services/memory_map.h"
 #include "services/messages.h"
+#include "services/protections.h"
 
 namespace kelmora::gui {
 
@@ -126,20 +126,13 @@ bool CAreaContext::Init(const std::string& tabSection, const std::string& areaNa
                       kMostMapLines, kMostMapLines);
     }
 
+    // The engine read the protections when the device was selected, said what is wrong with them and guards only
+    // those it kept; the program shows those same ones.
+    const auto protections = config::ReadProtections(tabSection, false);
+    if (!protections) return false;
     protectModes_.clear();
-    StringList names;
-    ListProtections(section_, names);
-    for (const std::string& name : names) {
-        const std::string protection = section_ + ".Protection." + name;
-        const auto count = RequiredNumber(protection, "NbAddr");
-        if (!count) return false;
-        CProtectMode mode{name, false, {}};
-        for (uint32_t i = 1; i <= *count; ++i) {
-            const auto address = RequiredNumber(protection, Format("Addr%u", i));
-            if (!address) return false;
-            mode.addresses.push_back(*address);
-        }
-        protectModes_.push_back(std::move(mode));
+    for (const config::Protection& protection : *protections) {
+        if (protection.area == name_) protectModes_.push_back({protection.name, false, protection.addresses});
     }
 
     CAreaContext::FillBlank();

@@ -229,19 +229,38 @@ TEST_F(EngineTest, MapsAndProtectionsAreCutAtTheirLimits) {
     EXPECT_FALSE(EProgAll(1) || ELoadFile("a.hex", 1) || ESaveFile("a.hex", 1) || ECheckSum(1, &size, &size));
 }
 
-TEST_F(EngineTest, AProtectionWhoseAddressIsNoNumberIsRefused) {
-    for (const char* address : {"zzz", "0x0800zz", "-1", "0x100000000", "4294967296", ""}) {
-        SCOPED_TRACE(address);
-        const std::string protections = Section("P", Format("NbAddr = 2\nAddr1 = 8\nAddr2 = %s", address))
-            + Section("Q", "NbAddr = 1\nAddr1 = 0x0A");
-        ASSERT_TRUE(Select(Area("A", "[0-15]", Section("Protection", protections))));
-        EXPECT_THAT(
-            received.warnings,
-            ElementsAre(Format("DBCFILE.CNF file, device Chip: the key DEVICE.Chip.Tessik.Tab.A.Protection.P.Addr2 "
-                               "is no address (%s); protection P is not used",
-                               address)));
-        EXPECT_TRUE(ESetProtection("P", 0) && ESetProtection("Q", 0));
-        EXPECT_THAT(TakeCalls(), ElementsAre("HSetProtect(1 from a, 0)"));
+/// A faulty protection is dropped with its warning, and the one after it still guards its bytes.
+TEST_F(EngineTest, AFaultyProtectionIsDroppedAloneWithItsWarning) {
+    const auto noAddress = [](const char* text) {
+        return Format("DBCFILE.CNF file: the key DEVICE.Chip.Tessik.Tab.A.Protection.P.Addr2 is no address (%s); "
+                      "protection P is not used",
+                      text);
+    };
+    const auto notFound = [](const char* key) {
+        return Format("DBCFILE.CNF: key %s not found in section DEVICE.Chip.Tessik.Tab.A.Protection.P", key);
+    };
+    const struct {
+        std::string protection;
+        std::string warning;
+    } cases[] = {
+        {"NbAddr = 2\nAddr1 = 8\nAddr2 = zzz", noAddress("zzz")},
+        {"NbAddr = 2\nAddr1 = 8\nAddr2 = 0x0800zz", noAddress("0x0800zz")},
+        {"NbAddr = 2\nAddr1 = 8\nAddr2 = -1", noAddress("-1")},
+        {"NbAddr = 2\nAddr1 = 8\nAddr2 = 0x100000000", noAddress("0x100000000")},
+        {"NbAddr = 2\nAddr1 = 8\nAddr2 = 4294967296", noAddress("4294967296")},
+        {"NbAddr = 2\nAddr1 = 8\nAddr2 =", noAddress("")},
+        {"NbAddr = 3\nAddr1 = 8\nAddr2 = 9", notFound("Addr3")},
+        {"NbAddr = 2\nAddr1 = 8\nAddr3 = 9", notFound("Addr2")},
+        {"Addr1 = 8", notFound("NbAddr")},
+    };
+    for (const auto& [protection, warning] : cases) {
+        SCOPED_TRACE(protection);
+        const std::string protections = Section("P", protection) + Section("Q", "NbAddr = 1\nAddr1 = 0x0A");
+        ASSERT_TRUE(Select(Area("A", "[0-15]", Section("Protection", protections))
+                           + Area("B", "[16-31]", Section("Protection", Section("R", "NbAddr = 1\nAddr1 = 20")))));
+        EXPECT_THAT(received.warnings, ElementsAre(warning));
+        EXPECT_TRUE(ESetProtection("P", 0) && ESetProtection("Q", 0) && ESetProtection("R", 0));
+        EXPECT_THAT(TakeCalls(), ElementsAre("HSetProtect(1 from a, 0)", "HSetProtect(1 from 14, 0)"));
     }
 }
 

@@ -99,6 +99,9 @@ TEST_F(Pelto, ADamagedFileFailsWithItsLineAndChangesNothing) {
         {":0400000001020304F2\n:0100010002FC\n:0100030005F7\n:00000001FF", "line 3: address 0x3"},
         {":020000000102FB\n:020002000304F5\n:020004000506EF\n:010005000FEB\n:00000001FF",
          "line 4: address 0x5 has another value on line 3"},
+        // A short record ends a run: the records after it are lines of their own.
+        {":0400000001020304F2\n:020004000506EF\n:040006000708090AD4\n:010006000FEA\n:00000001FF",
+         "line 4: address 0x6 has another value on line 3"},
         {hex, "line 1: the file is truncated"},
         {":00000001FF\n" + hex, "line 2: a record follows the end record"},
         {srec + "S104001101EA\nS9030000FC", "line 2: bad checksum"},

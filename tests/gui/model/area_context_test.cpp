@@ -174,6 +174,70 @@ TEST(AreaMapTest, TheProgramReadsAMapAsTheEngineDoes) {
     }
 }
 
+/// The program reads a device's protections by the engine's rules too: it shows as guarded exactly the bytes that the
+/// engine guards, protection by protection. The engine says what is wrong when the device is selected; the program
+/// does not say it again.
+TEST(AreaProtectionTest, TheProgramReadsProtectionsAsTheEngineDoes) {
+    using Guards = std::map<std::string, std::vector<uint32_t>>;
+    const struct {
+        const char* protection;
+        Guards guardsOfA;
+        const char* why;
+    } cases[] = {
+        {"NbAddr = 2\nAddr1 = 4\nAddr2 = 0x5", {{"P", {4, 5}}, {"Q", {10}}}, "a good protection"},
+        {"NbAddr = 2\nAddr1 = 4\nAddr2 = zzz", {{"Q", {10}}}, "an address that is no number"},
+        {"NbAddr = 2\nAddr1 = 4\nAddr2 = 0x0800zz", {{"Q", {10}}}, "a number with more after it"},
+        {"NbAddr = 2\nAddr1 = 4\nAddr3 = 6", {{"Q", {10}}}, "a missing address key"},
+        {"NbAddr = 3\nAddr1 = 4\nAddr2 = 5", {{"Q", {10}}}, "a count larger than the addresses"},
+        {"Addr1 = 4", {{"Q", {10}}}, "no count"},
+    };
+    RecordingHardware::Instance();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.why);
+        Configuration configuration(
+            Area("A", "CDumpView", "[0-0xFFF]",
+                 Section("Protection", Section("P", c.protection) + Section("Q", "NbAddr = 1\nAddr1 = 0x0A")))
+            + Area("B", "CDumpView", "[0x2000-0x200F]",
+                   Section("Protection", Section("R", "NbAddr = 1\nAddr1 = 0x2003"))));
+        MessageRecorder received;
+        ASSERT_TRUE(ESelectHard("Tool", "Wire", 0) && ESelectPort("USB") && ESelectDevice("Chip"));
+        const std::vector<std::string> engineWarnings = received.warnings;
+
+        CAreaContext a;
+        CAreaContext b;
+        ASSERT_TRUE(a.Init("DEVICE.Chip.Tessik.Tab", "A") && b.Init("DEVICE.Chip.Tessik.Tab", "B"));
+        EXPECT_EQ(received.warnings, engineWarnings);
+        const auto shown = [](const CAreaContext& context) {
+            Guards guards;
+            for (const CProtectMode& mode : context.GetProtectModes()) guards[mode.name] = mode.addresses;
+            return guards;
+        };
+        EXPECT_EQ(shown(a), c.guardsOfA);
+        EXPECT_EQ(shown(b), (Guards{{"R", {0x2003}}}));
+
+        // What the engine guards: a load over the whole area leaves the bytes of the one protection that is on.
+        const auto guarded = [&](CAreaContext& context, const std::string& name) {
+            for (const char* each : {"P", "Q", "R"}) ESetProtection(each, 0);
+            ESetProtection(name.c_str(), 1);
+            context.FillBlank();
+            const uint32_t first = context.GetFirstAddress();
+            const Bytes zeros(context.GetLastAddress() - first + 1, 0);
+            EXPECT_TRUE(context.LoadFile(configuration.Write("zeros.hex", IntelHex(first, zeros))));
+            std::vector<uint32_t> kept;
+            for (uint32_t address = first; address <= context.GetLastAddress(); ++address) {
+                if (context.GetByte(address) != 0) kept.push_back(address);
+            }
+            return kept;
+        };
+        for (const char* name : {"P", "Q", "R"}) {
+            for (auto [context, guards] : {std::pair{&a, shown(a)}, {&b, shown(b)}}) {
+                EXPECT_EQ(guarded(*context, name), guards[name]) << name << " in " << context->GetName();
+            }
+        }
+        ECloseComm();
+    }
+}
+
 class DescriptionTest : public AreaContextTest {
 protected:
     DescriptionTest()
@@ -190,10 +254,13 @@ protected:
     }
 };
 
-TEST_F(DescriptionTest, AProtectionWithoutItsCountFailsTheArea) {
+TEST_F(DescriptionTest, AProtectionWithoutItsCountIsLeftOutAndTheAreaStays) {
     auto context = CreateAreaContext("CDumpView", &host);
-    EXPECT_FALSE(context->Init("DEVICE.Chip.Tessik.Tab", "P"));
-    EXPECT_THAT(received.warnings, ElementsAre(HasSubstr("NbAddr")));
+    ASSERT_TRUE(context->Init("DEVICE.Chip.Tessik.Tab", "P"));
+    ASSERT_EQ(context->GetProtectModes().size(), 1u);
+    EXPECT_EQ(context->GetProtectModes()[0].name, "RP");
+    EXPECT_THAT(context->GetProtectModes()[0].addresses, ElementsAre(4, 5));
+    EXPECT_THAT(received.warnings, testing::IsEmpty()) << "the engine said it when the device was selected";
 }
 
 TEST_F(DescriptionTest, AMapTakesNoMoreLinesThanTheEngine) {

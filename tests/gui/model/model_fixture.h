@@ -27,6 +27,7 @@ namespace kelmora::gui::test {
 using kelmora::test::Bytes;
 using kelmora::test::IntelHex;
 using kelmora::test::MessageRecorder;
+using kelmora::test::ReadBytes;
 using kelmora::test::ReadText;
 using kelmora::test::ScratchFolder;
 using kelmora::test::WriteText;

@@ -2,9 +2,7 @@
 
 #include "gui/model/document.h"
 #include "gui/model/option_byte.h"
-#include "tests/gui/model/model_fixture.h"
-#include "tests/support/test_bench.h"
-#include "tests/support/test_host.h"
+#include "tests/gui/model/bench_document.h"
 
 namespace kelmora::gui {
 namespace {
@@ -15,31 +13,18 @@ using namespace test;
 constexpr uint32_t kFlash = 0x08000000;
 constexpr char kChip[] = "QOR32-410";
 
-/// The document on the real engine and plug-in, in front of a simulated bench with a factory-new chip.
-class ProductionLineTest : public testing::Test {
+/// A production line at a factory-new chip.
+class ProductionLineTest : public testing::Test, protected BenchDocument {
 protected:
-    ProductionLineTest() {
-        CSetWorkingDir(platform::PathToText(kelmora::test::ProductDir()).c_str());
-        bench.Set("Chip", kChip);
-        for (const auto& [key, value] :
-             {std::pair{"Hardware", "Dravik (simulated)"}, {"PROTOCOL", "SWD"}, {"DEVICE", kChip}, {"Port", "USB"}}) {
-            profile::WriteText("Last Settings", key, value);
-        }
-        host.answer = [](const std::string&) { return true; };
-        document.SetFrame(&frame);
-        document.SetUser(&user);
-        document.OnNewDocument();
-    }
+    ProductionLineTest() : BenchDocument(kChip, kelmora::test::ProductDir()) {}
 
-    ~ProductionLineTest() override { ECloseComm(); }
-
-    /// A project with the firmware in FLASH.
-    void Open(const std::string& settings) {
+    /// A project with the firmware in FLASH, and the sections of `areas`.
+    void Open(const std::string& settings, const std::string& areas = "") {
         const std::string firmware = folder.Write("fw.hex", IntelHex(kFlash, kFirmware));
         const std::string path = folder.Write(
             "line.kmj",
             Format("[Last Settings]\nPROTOCOL=SWD\nDEVICE=%s\nHardware=Dravik (simulated)\nPort=USB\n", kChip)
-                + settings + "[FLASH]\nCount=1\nFile0=" + firmware + "\n");
+                + settings + "[FLASH]\nCount=1\nFile0=" + firmware + "\n" + areas);
         ASSERT_TRUE(document.OpenProject(path)) << Complaints();
     }
 
@@ -79,14 +64,7 @@ protected:
     std::string Complaints() { return received.TakeComplaints(); }
 
     const Bytes kFirmware{0x00, 0x50, 0x00, 0x20, 0x09, 0x01, 0x00, 0x08};
-    kelmora::test::TestBench bench;
-    kelmora::test::PolledClock clock;
-    kelmora::test::ScriptedUser host;
     ScratchFolder folder;
-    MessageRecorder received;
-    CUmbrinDoc document;
-    FakeFrame frame{document};
-    FakeUser user;
 };
 
 TEST_F(ProductionLineTest, EachNewChipGetsTheNextNumberAndAFailedCycleKeepsItsNumber) {
@@ -126,6 +104,60 @@ TEST_F(ProductionLineTest, EachNewChipGetsTheNextNumberAndAFailedCycleKeepsItsNu
     ASSERT_TRUE(document.ReadAreaByKey(flash, kWholeAreaStart, kWholeAreaEnd)) << Complaints();
     EXPECT_EQ(ImageBytes(*document.GetAreas().FindContext(flash), kFlash + 0x100, kFlash + 0x103),
               (Bytes{0, 0, 0x03, 0xEB}));
+}
+
+/// An Intel HEX file of single bytes in the 64 KB above `upper`, as the file of an option area holds them.
+std::string OneByteRecords(uint16_t upper, const std::vector<std::pair<uint16_t, uint8_t>>& bytes) {
+    const auto record = [](uint8_t type, uint16_t offset, std::vector<uint8_t> data) {
+        std::vector<uint8_t> all{static_cast<uint8_t>(data.size()), static_cast<uint8_t>(offset >> 8),
+                                 static_cast<uint8_t>(offset), type};
+        all.insert(all.end(), data.begin(), data.end());
+        uint8_t sum = 0;
+        std::string line = ":";
+        for (const uint8_t byte : all) {
+            line += Format("%02X", byte);
+            sum = static_cast<uint8_t>(sum + byte);
+        }
+        return line + Format("%02X\n", static_cast<uint8_t>(-sum));
+    };
+    std::string text = record(4, 0, {static_cast<uint8_t>(upper >> 8), static_cast<uint8_t>(upper)});
+    for (const auto& [offset, value] : bytes) text += record(0, offset, {value});
+    return text + record(1, 0, {});
+}
+
+/// With a file in the OPTIONS tab too, the serial number goes where the user asked it, and never into the option
+/// bytes.
+TEST_F(ProductionLineTest, TheSerialNumberNeverLandsInTheOptionBytes) {
+    constexpr uint32_t kUserData = 0x1FFFF804;
+    constexpr size_t kUserDataInChip = 4;  // Each option byte is kept with its complement.
+    const std::string options = "[OPTIONS]\nCount=1\nFile0="
+        + folder.Write("options.hex", OneByteRecords(0x1FFF, {{0xF804, 0x12}, {0xF806, 0x34}})) + "\n";
+    const auto optionBytes = [this] {
+        ECloseComm();
+        return ReadBytes(bench.MemoryFile(kChip, "options.bin"));
+    };
+
+    // Asked in FLASH: the number is there, and the option bytes are the file's.
+    Open(Format("Enable Serial=1\nStart addr=%u\nLength=4\nLow Base=0x56789ABC\nStep=1\nLittle Endian=1\n",
+                kFlash + 0x100),
+         options);
+    NewChip();
+    Cycle();
+    EXPECT_FALSE(frame.aborted) << Complaints();
+    EXPECT_EQ(Flash(0x100, 4), (Bytes{0xBC, 0x9A, 0x78, 0x56}));
+    const Bytes written = optionBytes();
+    ASSERT_GT(written.size(), kUserDataInChip + 2);
+    EXPECT_EQ(written[kUserDataInChip], 0x12);
+    EXPECT_EQ(written[kUserDataInChip + 2], 0x34);
+
+    // Asked in the option bytes: the cycle stops before it programs the chip, which keeps its option bytes.
+    document.OnProjectClose();
+    Open(Format("Enable Serial=1\nStart addr=%u\nLength=1\nLow Base=0x56\nStep=1\n", kUserData), options);
+    Cycle();
+    EXPECT_THAT(received.errors,
+                testing::Contains("< The serial number cannot be written: no area holds [1FFFF804-1FFFF804]."));
+    EXPECT_EQ(Next(), 0x56u);
+    EXPECT_EQ(optionBytes(), written);
 }
 
 TEST_F(ProductionLineTest, TheCycleUnlocksAReadProtectedChip) {
