@@ -139,18 +139,30 @@ constexpr StatusMeaning kFailingStatuses[] = {
 
 constexpr uint8_t kGoodStatuses[] = {0, 6, 7, 8, 9, 10, 12};
 
-struct ElementKind {
-    HostIntSize size;
-    uint32_t bytes;
-    uint32_t addressStep;
-};
+// The host interface's elements, by their type here.
+template <typename Element>
+constexpr HostIntElement kElement{};
+template <>
+constexpr HostIntElement kElement<uint8_t>{HostIntSize::Bytes, 1, 1};
+template <>
+constexpr HostIntElement kElement<uint16_t>{HostIntSize::Words, 2, 1};
+template <>
+constexpr HostIntElement kElement<HostIntRecord>{HostIntSize::Wide, 18, 4};
 
-constexpr ElementKind kElements[] = {
-    {HostIntSize::Bytes, 1, 1}, {HostIntSize::Words, 2, 1}, {HostIntSize::Wide, 18, 4}};
-
-const ElementKind* FindElement(HostIntSize size) {
-    const auto* kind = std::ranges::find(kElements, size, &ElementKind::size);
-    return kind == std::end(kElements) ? nullptr : kind;
+Slot SlotOf(std::span<uint8_t> bytes) {
+    return Slot::Bytes(bytes);
+}
+Slot SlotOf(std::span<uint16_t> words) {
+    return Slot::Words(words);
+}
+Slot SlotOf(std::span<HostIntRecord> records) {
+    return Slot::Records(records);
+}
+Field FieldOf(std::span<const uint8_t> bytes) {
+    return Field::Bytes(bytes);
+}
+Field FieldOf(std::span<const uint16_t> words) {
+    return Field::Words(words);
 }
 
 uint8_t ByteOf(uint32_t word, int index) {
@@ -308,10 +320,12 @@ bool FindBoard(cOmbrel& emulator, const BoardRow& row, const ChainWords& words, 
     if (!ReadBoardRegister(emulator, row.id, low) || !ReadBoardRegister(emulator, row.idHigh, high)) return false;
     board.boardId = static_cast<uint16_t>(low + high * 256);
 
-    if (row.carriesAdapter && !cPeriphCmdI2C(emulator, kAdapterI2c).Read(0, {&conf.adapterId, 1})) {
+    // The adapter is optional, and one that is not there refuses the read.
+    if (row.carriesAdapter && !Attempt([&] {
+            return cPeriphCmdI2C(emulator, kAdapterI2c).Read(0, {&conf.adapterId, 1});
+        })) {
         emulator.Trace("Can not read adapter ident: assume that there is no adapter");
         conf.adapterId = EmulatorConf::kNone;
-        ErrorRegistry().Clear();
     }
     return true;
 }
@@ -448,7 +462,6 @@ bool cOmbrel::WaitLoadDone() {
 
 bool cOmbrel::ConfigureClock(uint32_t output0KHz, uint32_t output1KHz) {
     constexpr uint32_t kReferenceKHz = 32000;
-    constexpr int kWrites = 3;
     cPeriphCmdSpi meb(*this, kMebSpi);
     const uint8_t stop = 0x00;
     const uint8_t hold = 0x80;
@@ -460,16 +473,21 @@ bool cOmbrel::ConfigureClock(uint32_t output0KHz, uint32_t output1KHz) {
         || (output1KHz != 0 && !pll.computeParameters(output1KHz, 1))) {
         return false;
     }
-    cPeriphCmdI2C chip(*this, kPllI2c);
-    for (int repeat = 0;; ++repeat) {
-        if (chip.Write(0, pll.RegisterImage())) break;
-        Trace("PLL.Write returned error, i2cRepeat=%d", repeat);
-        if (repeat + 1 == kWrites) return false;
-        ErrorRegistry().Clear();
-    }
-    if (!meb.Write(kMebClockControl, {&run, 1})) return false;
+    if (!WritePll(pll.RegisterImage()) || !meb.Write(kMebClockControl, {&run, 1})) return false;
     platform::Sleep(30ms);
     return true;
+}
+
+bool cOmbrel::WritePll(std::span<const uint8_t> image) {
+    constexpr int kWrites = 3;
+    cPeriphCmdI2C chip(*this, kPllI2c);
+    for (int repeat = 0; repeat < kWrites; ++repeat) {
+        // A write that is to be tried again has not failed yet; only the last one's failure is the clock's.
+        const auto write = [&] { return chip.Write(0, image); };
+        if (repeat + 1 < kWrites ? Attempt(write) : write()) return true;
+        Trace("PLL.Write returned error, i2cRepeat=%d", repeat);
+    }
+    return false;
 }
 
 bool cOmbrel::ConfigurePowerFollower(int source) {
@@ -534,78 +552,102 @@ bool cOmbrel::CheckHostIntStatus(uint16_t status) {
     }
 }
 
-bool cOmbrel::HostIntRead(HostIntSize size, uint32_t address, void* buffer, uint32_t count) {
-    const ElementKind* kind = FindElement(size);
-    if (!kind)
-        return Fail(OmbrelError::BadCommandParameter, "Unmanaged memory access  size: %d", static_cast<int>(size));
-    const uint32_t perChunk = (link_.GetMessageMaxSize(kBulk) - headerSize_ - 1) / kind->bytes;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t n = std::min(count - done, perChunk);
-        const bool dummy = size == HostIntSize::Bytes && n % 2 == 1;
-        const uint32_t asked = n + (dummy ? 1 : 0);
-        if (!link_.Transact(kBulk, headerSize_ + asked * kind->bytes, nullptr,
-                            {Field::Byte(readOpcode_), Field::Byte(static_cast<uint8_t>(size)),
-                             Field::Dword(address + done * kind->addressStep), Field::Dword(asked)})
-            || !CheckHostIntAnswerHeader(readOpcode_, static_cast<uint8_t>(size))) {
-            return false;
-        }
-        // The answer, read again from its start: header, elements, the dummy byte, and the status word.
-        uint8_t header[2];
-        uint8_t spare = 0;
-        uint16_t status = 0;
-        const std::span<uint8_t> into(bytes + static_cast<size_t>(done) * kind->bytes, n * kind->bytes);
-        bool scanned = false;
-        if (size == HostIntSize::Words) {
-            const std::span<uint16_t> words(reinterpret_cast<uint16_t*>(buffer) + done, n);
-            scanned = hostIntV3_
-                ? link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Words(words), Slot::Word(status)})
-                : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Words(words)});
-        } else if (dummy) {
-            scanned = hostIntV3_ ? link_.ScanAnswer(
-                          kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Byte(spare), Slot::Word(status)})
-                                 : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Byte(spare)});
-            if (!scanned) Trace("error while unpacking dummy byte");
-        } else {
-            scanned = hostIntV3_ ? link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Word(status)})
-                                 : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into)});
-        }
-        if (!scanned || !CheckHostIntStatus(status)) return false;
-        done += n;
-        if (Cancelled(count - done, "mendoMemoryRead")) return false;
+template <typename Element, typename Step>
+bool cOmbrel::ByChunks(std::span<Element> elements, size_t perChunk, const char* what, const Step& step) {
+    for (size_t done = 0; done < elements.size();) {
+        const auto chunk = elements.subspan(done, std::min(elements.size() - done, perChunk));
+        if (!step(chunk, static_cast<uint32_t>(done))) return false;
+        done += chunk.size();
+        if (Cancelled(static_cast<uint32_t>(elements.size() - done), what)) return false;
     }
     return true;
 }
 
-bool cOmbrel::HostIntWrite(HostIntSize size, uint32_t address, const void* buffer, uint32_t count) {
-    const ElementKind* kind = FindElement(size);
-    if (!kind)
-        return Fail(OmbrelError::BadCommandParameter, "Unmanaged memory access  size: %d", static_cast<int>(size));
-    if (size == HostIntSize::Wide) return Fail(OmbrelError::NotImplemented, "144-bit access still not implemented");
-    const uint32_t perChunk = (link_.GetMessageMaxSize(kBulk) - 11) / kind->bytes;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t n = std::min(count - done, perChunk);
-        const Field head[] = {Field::Byte(kHostIntWriteOpcode), Field::Byte(static_cast<uint8_t>(size)),
-                              Field::Dword(address + done * kind->addressStep), Field::Dword(n)};
-        const Field elements = size == HostIntSize::Words
-            ? Field::Words({static_cast<const uint16_t*>(buffer) + done, n})
-            : Field::Bytes({bytes + done, n});
-        const bool pad = size == HostIntSize::Bytes && n % 2 == 1;
-        const Field request[] = {head[0], head[1], head[2], head[3], elements, Field::Byte(0xFF)};
-        uint16_t status = 0;
-        uint8_t header[2];
-        if (!link_.Transact(kBulk, headerSize_, nullptr, std::span(request, pad ? 6 : 5))
-            || !CheckHostIntAnswerHeader(kHostIntWriteOpcode, static_cast<uint8_t>(size))
-            || (hostIntV3_
-                && (!link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Word(status)})
-                    || !CheckHostIntStatus(status)))) {
-            return false;
-        }
-        done += n;
-        if (Cancelled(count - done, "mendoMemoryWrite")) return false;
+template <typename Element>
+bool cOmbrel::ReadElements(uint32_t address, std::span<Element> elements) {
+    constexpr const HostIntElement& element = kElement<Element>;
+    const size_t perChunk = (link_.GetMessageMaxSize(kBulk) - headerSize_ - 1) / element.bytes;
+    return ByChunks(elements, perChunk, "mendoMemoryRead", [&](std::span<Element> chunk, uint32_t done) {
+        return ReadChunk(element, address + done * element.addressStep, static_cast<uint32_t>(chunk.size()),
+                         SlotOf(chunk));
+    });
+}
+
+bool cOmbrel::ReadChunk(const HostIntElement& element, uint32_t address, uint32_t count, const Slot& into) {
+    const auto size = static_cast<uint8_t>(element.size);
+    // The interface moves bytes in pairs: an odd count of them brings one more, which nobody asked for.
+    const bool dummy = element.size == HostIntSize::Bytes && count % 2 == 1;
+    const uint32_t asked = count + (dummy ? 1 : 0);
+    if (!link_.Transact(kBulk, headerSize_ + asked * element.bytes, nullptr,
+                        {Field::Byte(readOpcode_), Field::Byte(size), Field::Dword(address), Field::Dword(asked)})
+        || !CheckHostIntAnswerHeader(readOpcode_, size)) {
+        return false;
     }
-    return true;
+    // The answer, read again from its start: header, elements, the dummy byte, and the status word.
+    std::array<uint8_t, 2> header{};
+    uint8_t spare = 0;
+    uint16_t status = 0;
+    std::array<Slot, 4> answer{Slot::Bytes(header), into, Slot::Byte(spare), Slot::Word(status)};
+    size_t fields = 2;
+    if (dummy) answer[fields++] = Slot::Byte(spare);
+    if (hostIntV3_) answer[fields++] = Slot::Word(status);
+    if (!link_.ScanAnswer(kBulk, std::span(answer.data(), fields))) {
+        if (dummy) Trace("error while unpacking dummy byte");
+        return false;
+    }
+    return CheckHostIntStatus(status);
+}
+
+template <typename Element>
+bool cOmbrel::WriteElements(uint32_t address, std::span<const Element> elements) {
+    constexpr const HostIntElement& element = kElement<Element>;
+    const size_t perChunk = (link_.GetMessageMaxSize(kBulk) - 11) / element.bytes;
+    return ByChunks(elements, perChunk, "mendoMemoryWrite", [&](std::span<const Element> chunk, uint32_t done) {
+        return WriteChunk(element, address + done * element.addressStep, static_cast<uint32_t>(chunk.size()),
+                          FieldOf(chunk));
+    });
+}
+
+bool cOmbrel::WriteChunk(const HostIntElement& element, uint32_t address, uint32_t count, const Field& from) {
+    const auto size = static_cast<uint8_t>(element.size);
+    // An odd count of bytes is padded to the pair that the interface moves.
+    const bool pad = element.size == HostIntSize::Bytes && count % 2 == 1;
+    const Field request[] = {Field::Byte(kHostIntWriteOpcode),
+                             Field::Byte(size),
+                             Field::Dword(address),
+                             Field::Dword(count),
+                             from,
+                             Field::Byte(0xFF)};
+    std::array<uint8_t, 2> header{};
+    uint16_t status = 0;
+    return link_.Transact(kBulk, headerSize_, nullptr, std::span(request, pad ? 6 : 5))
+        && CheckHostIntAnswerHeader(kHostIntWriteOpcode, size)
+        && (!hostIntV3_
+            || (link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Word(status)}) && CheckHostIntStatus(status)));
+}
+
+bool cOmbrel::HostIntRead(uint32_t address, std::span<uint8_t> bytes) {
+    return ReadElements(address, bytes);
+}
+
+bool cOmbrel::HostIntRead(uint32_t address, std::span<uint16_t> words) {
+    return ReadElements(address, words);
+}
+
+bool cOmbrel::HostIntRead(uint32_t address, std::span<HostIntRecord> records) {
+    return ReadElements(address, records);
+}
+
+bool cOmbrel::HostIntWrite(uint32_t address, std::span<const uint8_t> bytes) {
+    return WriteElements(address, bytes);
+}
+
+bool cOmbrel::HostIntWrite(uint32_t address, std::span<const uint16_t> words) {
+    return WriteElements(address, words);
+}
+
+bool cOmbrel::HostIntWrite(uint32_t /*address*/, std::span<const HostIntRecord> /*records*/) {
+    return Fail(OmbrelError::NotImplemented, "144-bit access still not implemented");
 }
 
 bool cOmbrel::GetAndCheckHostIntVersion() {

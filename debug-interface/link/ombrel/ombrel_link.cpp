@@ -301,9 +301,9 @@ bool cBivoOmbrel::Enter(ResetMode mode) {
     EntryState state = EntryState::Nothing;
     if (!WaitEntry(state)) {
         ErrorLog().Print("Target did not ACK the BIVO entry sequence");
-        ErrorRegistry().Clear();
         if (ResetHostStateMachine()) AdjustCalibration();
         // The line may be usable again, but the chip has not entered: say so rather than let the next read find out.
+        // That is the error of the entry, whatever the wait and the recovery met on the way.
         return SetError(BivoError::ChipDoesNotAnswer);
     }
     if (state != EntryState::Entered) return Fail(BivoError::ChipDoesNotAnswer, "Can not enter BIVO mode");
@@ -365,7 +365,7 @@ bool cBivoOmbrel::WaitCommandDone(int seconds) {
     const platform::Deadline deadline{std::chrono::seconds(seconds)};
     RecordingPause pause;
     for (long loops = 1;; ++loops) {
-        if (!ombrel_.HostIntRead(HostIntSize::Words, kStatus, block_.data(), kStatusWords)) {
+        if (!ombrel_.HostIntRead(kStatus, block_)) {
             pause.End();
             ErrorLog().Print("Error while waiting for BIVO answer");
             ++consecutiveErrors_;
