@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug-interface/errors/error_registry.h"
+#include "debug-interface/link/ombrel/expected_failure.h"
 
 namespace kelmora::mendo {
 
@@ -23,6 +24,9 @@ enum class CommError {
 class CommErrorModule : public TypedErrorModule<CommError> {
 public:
     CommErrorModule();
+
+    /// Always false. A failure that a step expects is not recorded.
+    bool Fail(CommError code) const { return !ExpectedFailure::Expected() && TypedErrorModule::Fail(code); }
 };
 
 }  // namespace kelmora::mendo

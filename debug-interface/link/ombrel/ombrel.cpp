@@ -113,10 +113,6 @@ constexpr ChainLayout kChainLayouts[] = {
 };
 // clang-format on
 
-constexpr uint32_t kHostIntVersionAddress = 0x3800;
-constexpr uint8_t kHostIntWriteOpcode = 2;
-constexpr uint32_t kCancelCheckAbove = 1000;
-
 struct StatusMeaning {
     uint8_t status;
     const char* trace;
@@ -138,20 +134,6 @@ constexpr StatusMeaning kFailingStatuses[] = {
 };
 
 constexpr uint8_t kGoodStatuses[] = {0, 6, 7, 8, 9, 10, 12};
-
-struct ElementKind {
-    HostIntSize size;
-    uint32_t bytes;
-    uint32_t addressStep;
-};
-
-constexpr ElementKind kElements[] = {
-    {HostIntSize::Bytes, 1, 1}, {HostIntSize::Words, 2, 1}, {HostIntSize::Wide, 18, 4}};
-
-const ElementKind* FindElement(HostIntSize size) {
-    const auto* kind = std::ranges::find(kElements, size, &ElementKind::size);
-    return kind == std::end(kElements) ? nullptr : kind;
-}
 
 uint8_t ByteOf(uint32_t word, int index) {
     return static_cast<uint8_t>(word >> (8 * index));
@@ -308,10 +290,12 @@ bool FindBoard(cOmbrel& emulator, const BoardRow& row, const ChainWords& words, 
     if (!ReadBoardRegister(emulator, row.id, low) || !ReadBoardRegister(emulator, row.idHigh, high)) return false;
     board.boardId = static_cast<uint16_t>(low + high * 256);
 
-    if (row.carriesAdapter && !cPeriphCmdI2C(emulator, kAdapterI2c).Read(0, {&conf.adapterId, 1})) {
+    // The adapter is optional, and one that is not there refuses the read.
+    if (row.carriesAdapter && !Attempt([&] {
+            return cPeriphCmdI2C(emulator, kAdapterI2c).Read(0, {&conf.adapterId, 1});
+        })) {
         emulator.Trace("Can not read adapter ident: assume that there is no adapter");
         conf.adapterId = EmulatorConf::kNone;
-        ErrorRegistry().Clear();
     }
     return true;
 }
@@ -448,7 +432,6 @@ bool cOmbrel::WaitLoadDone() {
 
 bool cOmbrel::ConfigureClock(uint32_t output0KHz, uint32_t output1KHz) {
     constexpr uint32_t kReferenceKHz = 32000;
-    constexpr int kWrites = 3;
     cPeriphCmdSpi meb(*this, kMebSpi);
     const uint8_t stop = 0x00;
     const uint8_t hold = 0x80;
@@ -460,16 +443,21 @@ bool cOmbrel::ConfigureClock(uint32_t output0KHz, uint32_t output1KHz) {
         || (output1KHz != 0 && !pll.computeParameters(output1KHz, 1))) {
         return false;
     }
-    cPeriphCmdI2C chip(*this, kPllI2c);
-    for (int repeat = 0;; ++repeat) {
-        if (chip.Write(0, pll.RegisterImage())) break;
-        Trace("PLL.Write returned error, i2cRepeat=%d", repeat);
-        if (repeat + 1 == kWrites) return false;
-        ErrorRegistry().Clear();
-    }
-    if (!meb.Write(kMebClockControl, {&run, 1})) return false;
+    if (!WritePll(pll.RegisterImage()) || !meb.Write(kMebClockControl, {&run, 1})) return false;
     platform::Sleep(30ms);
     return true;
+}
+
+bool cOmbrel::WritePll(std::span<const uint8_t> image) {
+    constexpr int kWrites = 3;
+    cPeriphCmdI2C chip(*this, kPllI2c);
+    for (int repeat = 0; repeat < kWrites; ++repeat) {
+        // A write that is to be tried again has not failed yet; only the last one's failure is the clock's.
+        const auto write = [&] { return chip.Write(0, image); };
+        if (repeat + 1 < kWrites ? Attempt(write) : write()) return true;
+        Trace("PLL.Write returned error, i2cRepeat=%d", repeat);
+    }
+    return false;
 }
 
 bool cOmbrel::ConfigurePowerFollower(int source) {
@@ -499,130 +487,6 @@ bool cOmbrel::PeriphWrite(uint8_t request, int id, uint16_t reg, std::span<const
                kControl, 1, &status,
                {Field::Byte(request), Field::Word(reg), Field::Word(static_cast<uint32_t>(id)), Field::Bytes(data)})
         && CheckFirmwareStatus(status);
-}
-
-bool cOmbrel::Cancelled(uint32_t remaining, const char* what) const {
-    if (remaining <= kCancelCheckAbove || !abortPoll_ || !abortPoll_()) return false;
-    Trace("%s cancelled by user", what);
-    return true;
-}
-
-bool cOmbrel::CheckHostIntAnswerHeader(uint8_t opcode, uint8_t size) {
-    uint8_t first = 0;
-    uint8_t second = 0;
-    if (!link_.ScanAnswer(kBulk, {Slot::Byte(first), Slot::Byte(second)})) return false;
-    if (first != opcode) {
-        return Fail(OmbrelError::UnexpectedAnswer, "Bad answer from host int: first byte = %d (expected: %d)", first,
-                    opcode);
-    }
-    if (second != size) {
-        return Fail(OmbrelError::UnexpectedAnswer, "Bad answer from host int: second byte = %d (expected: %d)", second,
-                    size);
-    }
-    return true;
-}
-
-bool cOmbrel::CheckHostIntStatus(uint16_t status) {
-    switch (status) {
-        case 0: return true;
-        case 1: return errors_.Fail(OmbrelError::Halted);
-        case 2: return errors_.Fail(OmbrelError::WaitingForInterrupt);
-        case 3: return errors_.Fail(OmbrelError::AccessTimeout);
-        default:
-            return Fail(OmbrelError::Access,
-                        "mendoAnalyseHostIntAnswerHeader: Host Int returns unknown error code (0x%x)", status);
-    }
-}
-
-bool cOmbrel::HostIntRead(HostIntSize size, uint32_t address, void* buffer, uint32_t count) {
-    const ElementKind* kind = FindElement(size);
-    if (!kind)
-        return Fail(OmbrelError::BadCommandParameter, "Unmanaged memory access  size: %d", static_cast<int>(size));
-    const uint32_t perChunk = (link_.GetMessageMaxSize(kBulk) - headerSize_ - 1) / kind->bytes;
-    auto* bytes = static_cast<uint8_t*>(buffer);
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t n = std::min(count - done, perChunk);
-        const bool dummy = size == HostIntSize::Bytes && n % 2 == 1;
-        const uint32_t asked = n + (dummy ? 1 : 0);
-        if (!link_.Transact(kBulk, headerSize_ + asked * kind->bytes, nullptr,
-                            {Field::Byte(readOpcode_), Field::Byte(static_cast<uint8_t>(size)),
-                             Field::Dword(address + done * kind->addressStep), Field::Dword(asked)})
-            || !CheckHostIntAnswerHeader(readOpcode_, static_cast<uint8_t>(size))) {
-            return false;
-        }
-        // The answer, read again from its start: header, elements, the dummy byte, and the status word.
-        uint8_t header[2];
-        uint8_t spare = 0;
-        uint16_t status = 0;
-        const std::span<uint8_t> into(bytes + static_cast<size_t>(done) * kind->bytes, n * kind->bytes);
-        bool scanned = false;
-        if (size == HostIntSize::Words) {
-            const std::span<uint16_t> words(reinterpret_cast<uint16_t*>(buffer) + done, n);
-            scanned = hostIntV3_
-                ? link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Words(words), Slot::Word(status)})
-                : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Words(words)});
-        } else if (dummy) {
-            scanned = hostIntV3_ ? link_.ScanAnswer(
-                          kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Byte(spare), Slot::Word(status)})
-                                 : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Byte(spare)});
-            if (!scanned) Trace("error while unpacking dummy byte");
-        } else {
-            scanned = hostIntV3_ ? link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into), Slot::Word(status)})
-                                 : link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Bytes(into)});
-        }
-        if (!scanned || !CheckHostIntStatus(status)) return false;
-        done += n;
-        if (Cancelled(count - done, "mendoMemoryRead")) return false;
-    }
-    return true;
-}
-
-bool cOmbrel::HostIntWrite(HostIntSize size, uint32_t address, const void* buffer, uint32_t count) {
-    const ElementKind* kind = FindElement(size);
-    if (!kind)
-        return Fail(OmbrelError::BadCommandParameter, "Unmanaged memory access  size: %d", static_cast<int>(size));
-    if (size == HostIntSize::Wide) return Fail(OmbrelError::NotImplemented, "144-bit access still not implemented");
-    const uint32_t perChunk = (link_.GetMessageMaxSize(kBulk) - 11) / kind->bytes;
-    const auto* bytes = static_cast<const uint8_t*>(buffer);
-    for (uint32_t done = 0; done < count;) {
-        const uint32_t n = std::min(count - done, perChunk);
-        const Field head[] = {Field::Byte(kHostIntWriteOpcode), Field::Byte(static_cast<uint8_t>(size)),
-                              Field::Dword(address + done * kind->addressStep), Field::Dword(n)};
-        const Field elements = size == HostIntSize::Words
-            ? Field::Words({static_cast<const uint16_t*>(buffer) + done, n})
-            : Field::Bytes({bytes + done, n});
-        const bool pad = size == HostIntSize::Bytes && n % 2 == 1;
-        const Field request[] = {head[0], head[1], head[2], head[3], elements, Field::Byte(0xFF)};
-        uint16_t status = 0;
-        uint8_t header[2];
-        if (!link_.Transact(kBulk, headerSize_, nullptr, std::span(request, pad ? 6 : 5))
-            || !CheckHostIntAnswerHeader(kHostIntWriteOpcode, static_cast<uint8_t>(size))
-            || (hostIntV3_
-                && (!link_.ScanAnswer(kBulk, {Slot::Bytes(header), Slot::Word(status)})
-                    || !CheckHostIntStatus(status)))) {
-            return false;
-        }
-        done += n;
-        if (Cancelled(count - done, "mendoMemoryWrite")) return false;
-    }
-    return true;
-}
-
-bool cOmbrel::GetAndCheckHostIntVersion() {
-    readOpcode_ = 1;
-    headerSize_ = 2;
-    hostIntV3_ = false;
-    uint16_t version = 0;
-    if (!HostIntRead(kHostIntVersionAddress, {&version, 1})) return false;
-    Trace("HostInt version : %x", version);
-    if (version == 1 || version == 2) return true;
-    if (version == 3) {
-        hostIntV3_ = true;
-        headerSize_ = 4;
-        readOpcode_ = 4;
-        return true;
-    }
-    return errors_.Fail(OmbrelError::HostIntVersion);
 }
 
 }  // namespace kelmora::mendo

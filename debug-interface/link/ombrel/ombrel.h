@@ -44,6 +44,17 @@ struct MonitorVersions {
 /// How the FPGA's host interface carries elements.
 enum class HostIntSize : uint8_t { Bytes = 1, Words = 2, Wide = 3 };
 
+/// An element of the host interface's widest access, 144 bits carried as they come.
+using HostIntRecord = Record18;
+
+/// The size code of an access, the bytes that each element takes in a message, and the address step from one
+/// element to the next.
+struct HostIntElement {
+    HostIntSize size;
+    uint32_t bytes;
+    uint32_t addressStep;
+};
+
 class cOmbrel;
 
 /// A peripheral of the boards, reached through the firmware's requests.
@@ -97,15 +108,13 @@ public:
     bool ConfigureClock(uint32_t output0KHz, uint32_t output1KHz);
     bool ConfigurePowerFollower(int source);
 
-    /// `buffer` holds `count` elements: bytes, 16-bit words, or records of 18 bytes.
-    bool HostIntRead(HostIntSize size, uint32_t address, void* buffer, uint32_t count);
-    bool HostIntWrite(HostIntSize size, uint32_t address, const void* buffer, uint32_t count);
-    bool HostIntRead(uint32_t address, std::span<uint16_t> words) {
-        return HostIntRead(HostIntSize::Words, address, words.data(), static_cast<uint32_t>(words.size()));
-    }
-    bool HostIntWrite(uint32_t address, std::span<const uint16_t> words) {
-        return HostIntWrite(HostIntSize::Words, address, words.data(), static_cast<uint32_t>(words.size()));
-    }
+    /// The elements' type gives the access's size: bytes, 16-bit words, or records of 144 bits.
+    bool HostIntRead(uint32_t address, std::span<uint8_t> bytes);
+    bool HostIntRead(uint32_t address, std::span<uint16_t> words);
+    bool HostIntRead(uint32_t address, std::span<HostIntRecord> records);
+    bool HostIntWrite(uint32_t address, std::span<const uint8_t> bytes);
+    bool HostIntWrite(uint32_t address, std::span<const uint16_t> words);
+    bool HostIntWrite(uint32_t address, std::span<const HostIntRecord> records);
     bool GetAndCheckHostIntVersion();
 
     bool PeriphRead(uint8_t request, int id, uint16_t reg, std::span<uint8_t> data);
@@ -126,6 +135,17 @@ private:
     bool SendNetlistChunk(std::span<const uint8_t> bytes);
     bool SendNetlist(const platform::Path& path);
     bool WaitLoadDone();
+    bool WritePll(std::span<const uint8_t> image);
+    /// Gives the user a chance to cancel between chunks, while many elements remain.
+    template <typename Element, typename Step>
+    bool ByChunks(std::span<Element> elements, size_t perChunk, const char* what, const Step& step);
+    template <typename Element>
+    bool ReadElements(uint32_t address, std::span<Element> elements);
+    template <typename Element>
+    bool WriteElements(uint32_t address, std::span<const Element> elements);
+    /// Where the answer's elements go, or the request's come from: one field.
+    bool ReadChunk(const HostIntElement& element, uint32_t address, uint32_t count, const Slot& into);
+    bool WriteChunk(const HostIntElement& element, uint32_t address, uint32_t count, const Field& from);
     bool CheckHostIntAnswerHeader(uint8_t opcode, uint8_t size);
     bool CheckHostIntStatus(uint16_t status);
     bool Cancelled(uint32_t remaining, const char* what) const;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "debug-interface/errors/error_registry.h"
+#include "debug-interface/link/ombrel/expected_failure.h"
 
 namespace kelmora::mendo {
 
@@ -42,6 +43,9 @@ enum class OmbrelError {
 class OmbrelErrorModule : public TypedErrorModule<OmbrelError> {
 public:
     OmbrelErrorModule();
+
+    /// Always false. A failure that a step expects is not recorded.
+    bool Fail(OmbrelError code) const { return !ExpectedFailure::Expected() && TypedErrorModule::Fail(code); }
 };
 
 }  // namespace kelmora::mendo

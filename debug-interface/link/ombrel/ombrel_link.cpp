@@ -1,6 +1,7 @@
 #include "debug-interface/link/ombrel/ombrel_link.h"
 
 #include <algorithm>
+#include <functional>
 
 #include "common/error_log.h"
 #include "debug-interface/link/link_log.h"
@@ -106,6 +107,12 @@ bool Holds(std::string_view text, std::string_view part) {
 
 constexpr size_t kHardInfoLimit = 254;
 
+/// One step of the emulator's bring-up, and the line that its failure logs.
+struct BringUpStep {
+    const char* failure;
+    std::function<bool()> run;
+};
+
 }  // namespace
 
 cBivoOmbrel::cBivoOmbrel(AbortPoll abortPoll)
@@ -129,54 +136,71 @@ bool cBivoOmbrel::InitHard(std::string_view configuration, const platform::Path&
 
 bool cBivoOmbrel::BringUp(std::string_view configuration, const platform::Path& folder) {
     ErrorLog().Print("cBivoOmbrel::InitHard");
-    if (!ombrel_.IsOpen()) {
-        ombrel_.Configure(ReadSettings(folder));
-        if (!Step(ombrel_.OpenComm(), "Failed opening communication with Ombrel")) return false;
-        if (ombrel_.Generation() == 1) {
-            return Fail(BivoError::UnknownHardware, "BIVO is currently possible only on Ombrel1 hardware");
-        }
-    }
     EmulatorConf conf;
-    if (!Step(ombrel_.CheckMonitorCompatibility(0, 5, versions_), "DLL/firmware incompatibility")
-        || !Step(ombrel_.GetEmulatorConf(conf), "Failed getting Ombrel conf")
-        || !Step(ombrel_.EmuReset(2), "Failed reseting the Ombrel")) {
-        return false;
-    }
+    // Each step's failure logs its line, where it has one; the others log their own.
+    const BringUpStep steps[] = {
+        {"Failed opening communication with Ombrel", [&] { return OpenComm(folder); }},
+        {nullptr, [&] { return RefuseSecondGeneration(); }},
+        {"DLL/firmware incompatibility", [&] { return ombrel_.CheckMonitorCompatibility(0, 5, versions_); }},
+        {"Failed getting Ombrel conf", [&] { return ombrel_.GetEmulatorConf(conf); }},
+        {"Failed reseting the Ombrel", [&] { return ombrel_.EmuReset(2); }},
+        {nullptr, [&] { return ChooseNetlist(configuration, folder, conf.meb.fpgaIdcode); }},
+        {"Error loading FPGA", [&] { return ombrel_.DownloadFPGA(netlistPath_, true, true); }},
+        {"Error configuring clock", [&] { return ombrel_.ConfigureClock(16000, 0); }},
+        {nullptr, [&] { return WaitForSignalTap(configuration); }},
+        {"Error configuring power follower", [&] { return ombrel_.ConfigurePowerFollower(1); }},
+        {"Error configuring host int channel", [&] { return ombrel_.ConfigureChannel1ForDebug(); }},
+        {"Error with hostint version", [&] { return ombrel_.GetAndCheckHostIntVersion(); }},
+        {"Error getting BIVO version", [&] { return ReadControllerVersion(); }},
+        {"Error activating BIVO on FPGA", [&] { return ActivateController(); }},
+        {nullptr, [&] { return !emulatorNetlist_ || SetupSourceP(); }},
+        {"Error getting Debug register initial value", [&] { return !emulatorNetlist_ || ReadDebugRegister(); }},
+        {nullptr, [&] { return BuildHardInfo(conf); }},
+    };
+    return std::ranges::all_of(steps, [](const BringUpStep& step) {
+        return step.run() || (step.failure != nullptr && LogFailure("%s", step.failure));
+    });
+}
 
-    protoNetlist_ = Holds(configuration, kProtoMcu);
-    emulatorNetlist_ =
-        protoNetlist_ || std::ranges::any_of(kEmulatedMcus, [&](const char* mcu) { return Holds(configuration, mcu); });
-    const bool signalTap = Holds(configuration, "SignalTap");
-    for (const auto& [keyword, width] : kWidths) {
-        if (Holds(configuration, keyword)) width_ = width;
-    }
-    if (!ChooseNetlist(configuration, folder, conf.meb.fpgaIdcode)) return false;
-
-    if (!Step(ombrel_.DownloadFPGA(netlistPath_, true, true), "Error loading FPGA")
-        || !Step(ombrel_.ConfigureClock(16000, 0), "Error configuring clock")) {
-        return false;
-    }
-    if (signalTap) platform::Notify("Mendo", "fpga downloaded and pll started, ready to continue ?");
-
+bool cBivoOmbrel::ReadControllerVersion() {
     uint16_t version = 0;
-    const uint16_t on = 1;
-    if (!Step(ombrel_.ConfigurePowerFollower(1), "Error configuring power follower")
-        || !Step(ombrel_.ConfigureChannel1ForDebug(), "Error configuring host int channel")
-        || !Step(ombrel_.GetAndCheckHostIntVersion(), "Error with hostint version")
-        || !Step(ombrel_.HostIntRead(kControllerVersion, {&version, 1}), "Error getting BIVO version")
-        || !Step(ombrel_.HostIntWrite(kActivation, {&on, 1}), "Error activating BIVO on FPGA")) {
-        return false;
-    }
-    if (emulatorNetlist_
-        && (!SetupSourceP()
-            || !Step(ombrel_.HostIntRead(kDebugRegister, {&debug_, 1}),
-                     "Error getting Debug register initial value"))) {
-        return false;
-    }
-    return BuildHardInfo(conf);
+    return ombrel_.HostIntRead(kControllerVersion, {&version, 1});
+}
+
+bool cBivoOmbrel::ActivateController() {
+    return WriteWord(kActivation, 1);
+}
+
+bool cBivoOmbrel::ReadDebugRegister() {
+    return ombrel_.HostIntRead(kDebugRegister, {&debug_, 1});
+}
+
+bool cBivoOmbrel::OpenComm(const platform::Path& folder) {
+    if (ombrel_.IsOpen()) return true;
+    ombrel_.Configure(ReadSettings(folder));
+    return ombrel_.OpenComm();
+}
+
+bool cBivoOmbrel::RefuseSecondGeneration() const {
+    // An emulator that is open already was let through when it was opened.
+    return ombrel_.Generation() != 1
+        || Fail(BivoError::UnknownHardware, "BIVO is currently possible only on Ombrel1 hardware");
+}
+
+bool cBivoOmbrel::WaitForSignalTap(std::string_view configuration) const {
+    // Lets a logic analyser be set up on the freshly loaded FPGA.
+    if (Holds(configuration, "SignalTap"))
+        platform::Notify("Mendo", "fpga downloaded and pll started, ready to continue ?");
+    return true;
 }
 
 bool cBivoOmbrel::ChooseNetlist(std::string_view configuration, const platform::Path& folder, uint32_t fpgaIdcode) {
+    protoNetlist_ = Holds(configuration, kProtoMcu);
+    emulatorNetlist_ =
+        protoNetlist_ || std::ranges::any_of(kEmulatedMcus, [&](const char* mcu) { return Holds(configuration, mcu); });
+    for (const auto& [keyword, width] : kWidths) {
+        if (Holds(configuration, keyword)) width_ = width;
+    }
     const auto* netlists = std::ranges::find(kNetlists, fpgaIdcode, &Netlists::fpga);
     if (netlists == std::end(kNetlists)) {
         return Fail(BivoError::UnknownHardware, "Unknown MEB FPGA: 0x%08lx", static_cast<unsigned long>(fpgaIdcode));
@@ -301,9 +325,9 @@ bool cBivoOmbrel::Enter(ResetMode mode) {
     EntryState state = EntryState::Nothing;
     if (!WaitEntry(state)) {
         ErrorLog().Print("Target did not ACK the BIVO entry sequence");
-        ErrorRegistry().Clear();
         if (ResetHostStateMachine()) AdjustCalibration();
         // The line may be usable again, but the chip has not entered: say so rather than let the next read find out.
+        // That is the error of the entry, whatever the wait and the recovery met on the way.
         return SetError(BivoError::ChipDoesNotAnswer);
     }
     if (state != EntryState::Entered) return Fail(BivoError::ChipDoesNotAnswer, "Can not enter BIVO mode");
@@ -365,7 +389,7 @@ bool cBivoOmbrel::WaitCommandDone(int seconds) {
     const platform::Deadline deadline{std::chrono::seconds(seconds)};
     RecordingPause pause;
     for (long loops = 1;; ++loops) {
-        if (!ombrel_.HostIntRead(HostIntSize::Words, kStatus, block_.data(), kStatusWords)) {
+        if (!ombrel_.HostIntRead(kStatus, block_)) {
             pause.End();
             ErrorLog().Print("Error while waiting for BIVO answer");
             ++consecutiveErrors_;

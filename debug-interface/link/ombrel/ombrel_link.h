@@ -41,6 +41,12 @@ private:
     using Block = std::array<uint16_t, kStatusWords>;
 
     bool BringUp(std::string_view configuration, const platform::Path& folder);
+    bool OpenComm(const platform::Path& folder);
+    [[nodiscard]] bool RefuseSecondGeneration() const;
+    [[nodiscard]] bool WaitForSignalTap(std::string_view configuration) const;
+    bool ReadControllerVersion();
+    bool ActivateController();
+    bool ReadDebugRegister();
     bool Step(bool done, const char* failure) const;
     bool ChooseNetlist(std::string_view configuration, const platform::Path& folder, uint32_t fpgaIdcode);
     bool BuildHardInfo(const EmulatorConf& conf);

@@ -326,7 +326,7 @@ void cCommSorbek::TraceAnswerFrame(int channel) {
     ErrorLog().Print("%s", line.c_str());
 }
 
-bool cCommSorbek::ScanAnswer(int channel, std::initializer_list<Slot> slots) {
+bool cCommSorbek::ScanAnswer(int channel, std::span<const Slot> slots) {
     if (!IsChannel(channel)) return Failure(CommError::BadChannel, "ScanAnswer(): bad channel: %d", channel);
     cmessage& in = *channels_[channel].in;
     if (!in.ResetRead()) return MessageFailure(in);
@@ -356,6 +356,10 @@ bool cCommSorbek::Unpack(cmessage& message, const Slot& slot) {
                 if (!message.unpackByte(high) || !message.unpackByte(low)) return false;
                 word = static_cast<uint16_t>(high << 8 | low);
                 return true;
+            });
+        case Slot::Kind::Records:
+            return std::ranges::all_of(slot.records, [&](Record18& record) {
+                return std::ranges::all_of(record, [&](uint8_t& byte) { return message.unpackByte(byte); });
             });
     }
     return false;

@@ -43,15 +43,21 @@ struct Field {
     std::span<const uint16_t> words = {};
 };
 
+/// A record of 18 bytes, which an answer carries as it is.
+using Record18 = std::array<uint8_t, 18>;
+
 /// Where one field of an answer goes.
 struct Slot {
-    enum class Kind { Byte, Word, Dword, Bytes, Words };
+    enum class Kind { Byte, Word, Dword, Bytes, Words, Records };
 
     static Slot Byte(uint8_t& byte) { return {Kind::Byte, &byte}; }
     static Slot Word(uint16_t& word) { return {Kind::Word, nullptr, &word}; }
     static Slot Dword(uint32_t& dword) { return {Kind::Dword, nullptr, nullptr, &dword}; }
     static Slot Bytes(std::span<uint8_t> bytes) { return {Kind::Bytes, nullptr, nullptr, nullptr, bytes}; }
     static Slot Words(std::span<uint16_t> words) { return {Kind::Words, nullptr, nullptr, nullptr, {}, words}; }
+    static Slot Records(std::span<Record18> records) {
+        return {Kind::Records, nullptr, nullptr, nullptr, {}, {}, records};
+    }
 
     Kind kind;
     uint8_t* byte = nullptr;
@@ -59,6 +65,7 @@ struct Slot {
     uint32_t* dword = nullptr;
     std::span<uint8_t> bytes = {};
     std::span<uint16_t> words = {};
+    std::span<Record18> records = {};
 };
 
 /// The emulator's USB link to its firmware. Channel 0 carries vendor requests on the control endpoint, whose first
@@ -91,7 +98,10 @@ public:
     /// A time-out of 0 or less is the channel's own.
     bool GetMessage(int channel, uint32_t expectedSize, int timeoutSeconds = 0);
     /// Reads the answer from its start.
-    bool ScanAnswer(int channel, std::initializer_list<Slot> slots);
+    bool ScanAnswer(int channel, std::span<const Slot> slots);
+    bool ScanAnswer(int channel, std::initializer_list<Slot> slots) {
+        return ScanAnswer(channel, std::span(slots.begin(), slots.size()));
+    }
     /// Formats, sends, receives, and gives the answer's first byte when asked.
     bool Transact(int channel, uint32_t expectedSize, uint8_t* status, std::span<const Field> fields);
     bool Transact(int channel, uint32_t expectedSize, uint8_t* status, std::initializer_list<Field> fields) {
