@@ -204,9 +204,12 @@ private:
             EXPECT_EQ(status.cause, cause_);
             EXPECT_EQ(library, known_) << "the debugger's registers";
         }
-        // A reset cut short may have reset the chip or not; the debugger resets it again.
+        // A reset cut short may have reset the chip or not; the debugger resets it again, but may write first.
         if (expect != Expect::Reset) {
             EXPECT_EQ(ChipRegisters(), library) << "the chip's registers";
+        } else {
+            const di_value_t value = di_make_value(0x5A);
+            EXPECT_EQ(Result(DiMemoryWrite(di_make_addr(kEeprom + 8), &value, 1)), 0) << "an EEPROM write";
         }
         EXPECT_EQ(ReadRam(), ram_) << "the RAM";
     }
