@@ -274,8 +274,8 @@ bool cBivoProgPlenk::RestoreProgramState(CoreControl core, const ProgramState& p
                 "Write error restoring the core registers");
         retried([&] { return WriteByte(kDmCsr2, stalled | kFlush); }, "Write error flushing the pipe");
     }
-    for (const auto& [start, bytes] : program.ram) {
-        retried([&] { return link_.MemoryWrite(start, bytes); }, "Write error restoring the RAM");
+    for (const auto& piece : program.ram) {
+        retried([&] { return link_.MemoryWrite(piece.first, piece.second); }, "Write error restoring the RAM");
     }
     return restored;
 }
