@@ -61,6 +61,12 @@ int32_t LinkExport(Body body) {
     return done ? 0 : 1;
 }
 
+/// The next stop belongs to the breakpoints that the core has been released with.
+bool Released(bool released) {
+    if (released) services.breakpoints.Arm();
+    return released;
+}
+
 /// For a pointer to `count` things of the caller's.
 bool Given(const void* pointer, size_t count = 1) {
     return pointer || count == 0 || Fail(Error::BadParameters);
@@ -214,15 +220,15 @@ di_severity_t MENDO_CALL DiExecResetChild() {
 }
 
 di_severity_t MENDO_CALL DiExecContinue() {
-    return ConfiguredExport(__func__,
-                            [] { return debuggee.IgnoresInHotPlug("continue cmd") || services.run.Continue(); });
+    return ConfiguredExport(
+        __func__, [] { return debuggee.IgnoresInHotPlug("continue cmd") || Released(services.run.Continue()); });
 }
 
 di_severity_t MENDO_CALL DiExecSingleStep(uint32_t count) {
     return ConfiguredExport(__func__, [&] {
         if (count != 1)
             return Fail(Error::NotImplemented, "Not able to single step %d instructions", static_cast<int>(count));
-        return debuggee.IgnoresInHotPlug("step cmd") || services.run.Step();
+        return debuggee.IgnoresInHotPlug("step cmd") || Released(services.run.Step());
     });
 }
 

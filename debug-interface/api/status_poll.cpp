@@ -61,7 +61,9 @@ bool StatusPoll::ResumeAfterReset(di_exec_status_t& status) {
     const bool wasStepping = run.LastAction() == RunControl::Action::Step;
     if (!wasStepping && run.LastAction() != RunControl::Action::Continue) return true;
     mendoTrace("Application reset detected: sending %s command", wasStepping ? "step" : "continue");
-    return (wasStepping ? run.Step() : run.Continue()) && Report(status, DI_CAUSE_NONE, nullptr);
+    if (!(wasStepping ? run.Step() : run.Continue())) return false;
+    services_.breakpoints.Arm();
+    return Report(status, DI_CAUSE_NONE, nullptr);
 }
 
 }  // namespace kelmora::mendo

@@ -241,10 +241,9 @@ bool cBivoProgPlenk::ExecuteRam(uint32_t address, CoreControl core, std::span<co
     started[1] = static_cast<uint8_t>(address >> 8);
     started[2] = static_cast<uint8_t>(address);
     started.back() = kInterruptsMasked;
-    if (!link_.MemoryWrite(kProgramCounter, started)) return NoteFailure("Failed writing PCE,PCH,PCL regs");
-
-    // From here on the core may run, whatever the link answers.
+    // From here on the core's registers, and then its run control, may have changed, whatever the link answers.
     started_ = true;
+    if (!link_.MemoryWrite(kProgramCounter, started)) return NoteFailure("Failed writing PCE,PCH,PCL regs");
     const uint8_t flushed = core.csr2 | kFlush;
     return (WriteControl(core, static_cast<uint8_t>(core.csr1 & ~kStepEnable), flushed)
             && WriteByte(kDmCsr2, static_cast<uint8_t>(flushed & ~kStall)))
@@ -257,20 +256,26 @@ bool cBivoProgPlenk::WriteControl(const CoreControl& core, uint8_t csr1, uint8_t
     return WriteByte(core.csr1Address, csr1) && WriteByte(kDmCsr2, csr2);
 }
 
-/// Stalls the core where the program had it, with the pipe refilled from there, and gives the RAM back.
+/// Stalls the core where the program had it, with the pipe refilled from there, and gives the RAM back. Whatever has
+/// cut the burst short, each of these is tried again, and a failed one does not keep the others from being made.
 bool cBivoProgPlenk::RestoreProgramState(CoreControl core, const ProgramState& program) {
     bool restored = true;
+    const auto retried = [&](const std::function<bool()>& write, const char* text) {
+        constexpr int kAttempts = 3;
+        for (int attempt = 0; attempt < kAttempts; ++attempt) {
+            if (write()) return;
+        }
+        restored = Fail(ProgError::MemoryWrite, text) && restored;
+    };
     if (std::exchange(started_, false)) {
         const auto stalled = static_cast<uint8_t>((core.csr2 | kStall) & ~kFlush);
-        restored =
-            (WriteControl(core, core.csr1, stalled) || Fail(ProgError::MemoryWrite, "Write error stalling the core"))
-            && (link_.MemoryWrite(kProgramCounter, program.registers)
-                || Fail(ProgError::MemoryWrite, "Write error restoring the core registers"))
-            && (WriteByte(kDmCsr2, stalled | kFlush) || Fail(ProgError::MemoryWrite, "Write error flushing the pipe"));
+        retried([&] { return WriteControl(core, core.csr1, stalled); }, "Write error stalling the core");
+        retried([&] { return link_.MemoryWrite(kProgramCounter, program.registers); },
+                "Write error restoring the core registers");
+        retried([&] { return WriteByte(kDmCsr2, stalled | kFlush); }, "Write error flushing the pipe");
     }
-    for (const auto& [start, bytes] : program.ram) {
-        restored = restored
-            && (link_.MemoryWrite(start, bytes) || Fail(ProgError::MemoryWrite, "Write error restoring the RAM"));
+    for (const auto& piece : program.ram) {
+        retried([&] { return link_.MemoryWrite(piece.first, piece.second); }, "Write error restoring the RAM");
     }
     return restored;
 }
@@ -311,10 +316,16 @@ bool cBivoProgPlenk::WaitProgDone(int buffer) {
     return TimedOut();
 }
 
-/// Gathered commands may go out only when the mode ends, so that result counts too.
+/// Gathered commands may go out only when the mode ends, so that result counts too. A mode that has not ended would
+/// hold back every later command of the session, so ending it is tried again.
 bool cBivoProgPlenk::Buffered(const std::function<bool()>& work) {
+    constexpr int kAttempts = 3;
     const bool worked = link_.SetBufferedMode(true) && work();
-    return link_.SetBufferedMode(false) && worked;
+    bool ended = link_.SetBufferedMode(false);
+    for (int attempt = 1; !ended && attempt < kAttempts; ++attempt) {
+        if (link_.SetBufferedMode(false)) return false;  // The first attempt's failure stands.
+    }
+    return ended && worked;
 }
 
 bool cBivoProgPlenk::Fail(ProgError error, const std::string& text) const {

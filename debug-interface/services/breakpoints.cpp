@@ -7,7 +7,9 @@ namespace kelmora::mendo {
 std::optional<uint32_t> Breakpoints::Set(uint32_t address) {
     if (!debuggee_.RequireMcu("mendoIcdBkptSet")) return std::nullopt;
     for (size_t cell = 0; cell < debuggee_.cells.Count(); ++cell) {
-        const int inUse = settings_.ComparatorsInUse(cell);
+        // Two breakpoints at one address look like one, but they fill the cell.
+        const bool full = std::ranges::count(nodes_, cell, &Node::cell) >= 2;
+        const int inUse = full ? 2 : settings_.ComparatorsInUse(cell);
         if (inUse == 2) continue;
 
         const auto resource = Occupy(cell, inUse == 1, address);
@@ -44,11 +46,15 @@ bool Breakpoints::ClearAll() {
     return true;
 }
 
+void Breakpoints::Arm() {
+    armed_ = nodes_;
+}
+
 std::optional<uint32_t> Breakpoints::FindOwner(size_t cell, Comparator comparator) const {
     const Resource wanted = comparator == Comparator::Bk1 ? kBk1 : kBk2;
     const auto node = std::ranges::find_if(
-        nodes_, [&](const Node& n) { return n.cell == cell && (n.resource == wanted || n.resource == kBoth); });
-    const bool found = node != nodes_.end();
+        armed_, [&](const Node& n) { return n.cell == cell && (n.resource == wanted || n.resource == kBoth); });
+    const bool found = node != armed_.end();
     mendoTrace("Found bkpt ID (cell = %zu, BK%d) : %d", cell, wanted + 1, found ? static_cast<int>(node->id) : -1);
     return found ? std::optional(node->id) : std::nullopt;
 }

@@ -23,6 +23,10 @@ public:
     /// For cells whose images have been reset. The ids go on, so that an old one never frees a new breakpoint.
     void Forget() { nodes_.clear(); }
 
+    /// The core is released with the comparators as the list has them now; its next stop is theirs.
+    void Arm();
+
+    /// Of the breakpoints that were armed when the core was last released.
     [[nodiscard]] std::optional<uint32_t> FindOwner(size_t cell, Comparator comparator) const;
 
 private:
@@ -41,6 +45,7 @@ private:
     Debuggee& debuggee_;
     CellSettings& settings_;
     std::deque<Node> nodes_;  ///< Newest first.
+    std::deque<Node> armed_;  ///< As the list was at the last release.
     uint32_t nextId_ = 0;     ///< No id is given out twice while the library is loaded.
 };
 

@@ -24,13 +24,21 @@ bool RunControl::SendChipReset(ResetMode mode) {
 
     mendoTrace("mendoSendChipResetCmd (%s)", name);
     lastAction_ = Action::Reset;
-    if (!debuggee_.target->Reset(mode)) return false;
-    if (debuggee_.CoreIs(RunState::Halted)) {
-        if (!debuggee_.target->UpdateCoreStatus()) return false;
+    const bool halted = debuggee_.CoreIs(RunState::Halted);
+    if (!debuggee_.target->Reset(mode)) return ForgetStall();
+    if (halted) {
+        if (!debuggee_.target->UpdateCoreStatus()) return ForgetStall();
         // That has saved the context; a second time would save our own state in place of the application's.
         if (debuggee_.CoreIs(RunState::Stalled)) lastAction_ = Action::None;
     }
-    return AfterReset(mode);
+    return AfterReset(mode) || ForgetStall();
+}
+
+/// A reset cut short may or may not have reset the chip. Its stall is taken as new, so that the next poll saves the
+/// context and unlocks the memories again, and finishes the reset's work if the chip was reset.
+bool RunControl::ForgetStall() {
+    debuggee_.target->ForgetStall();
+    return false;
 }
 
 bool RunControl::AfterReset(ResetMode mode) {
@@ -57,17 +65,18 @@ bool RunControl::Continue() {
         || !debuggee_.RequireStopped("Continue")) {
         return false;
     }
-    const bool released = debuggee_.target->Go();
+    // A continue that fails has not released the core, and leaves the last action as it was.
+    if (!debuggee_.target->Go()) return false;
     lastAction_ = Action::Continue;
-    return released;
+    return true;
 }
 
 bool RunControl::Step() {
     if (debuggee_.cells.Count() == 0) return Fail(Error::NoHardwareStep, "Hard step not available");
     if (!debuggee_.RequireTarget("mendoStepHard") || !debuggee_.RequireStopped("Step")) return false;
-    const bool released = debuggee_.target->StepHard();
+    if (!debuggee_.target->StepHard()) return false;
     lastAction_ = Action::Step;
-    return released;
+    return true;
 }
 
 bool RunControl::Stop() {
@@ -79,6 +88,8 @@ bool RunControl::Stop() {
 bool RunControl::SaveUserContext() {
     cDbgTarget& target = *debuggee_.target;
     if (!protection_.ManageFlashAfterBreak() || !debuggee_.cells.DumpAll(target.Link())) return false;
+    // The chip may lack more than the changes made while it ran: a call cut short may have left a cell unwritten.
+    settings_.RestoreAfterReset();
     settings_.RestoreUnsent();
     if (debuggee_.cells.Count() != 0) debuggee_.cells.Control().Set(DmReg::Cr1, cr1::kWatchdogOff);
     return target.ReadContext(debuggee_.context);
@@ -93,6 +104,11 @@ bool RunControl::RestoreUserContext() {
     if (!ErrorIs(Error::ResetDuringContext) || !AfterReset(ResetMode::Srst)) return false;
     mendoClearError();
     return true;
+}
+
+void RunControl::KeepStopped() {
+    // The memories that were locked again for the application are ours again.
+    if (!protection_.ManageFlashAfterBreak()) mendoTrace("Failure while unlocking the memories after a failed release");
 }
 
 /// A TMU that cannot be asked, or that refuses the keys, has recorded its error and does not stop the sequence.

@@ -29,9 +29,11 @@ public:
 
     bool SaveUserContext() override;
     bool RestoreUserContext() override;
+    void KeepStopped() override;
 
 private:
     bool LiftReadOutProtection();
+    bool ForgetStall();
 
     Debuggee& debuggee_;
     CellSettings& settings_;

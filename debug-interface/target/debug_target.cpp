@@ -78,7 +78,13 @@ bool cDbgTarget::UpdateCoreStatus() {
         status_.state = halted ? RunState::Halted : RunState::Running;
         return true;
     }
-    return std::exchange(status_.state, RunState::Stalled) == RunState::Stalled || FindStopReason();
+    if (status_.state == RunState::Stalled) return true;
+    // What a break does needs the core stalled; until the new stall is known, with the context saved, the next poll
+    // asks again.
+    const RunState before = std::exchange(status_.state, RunState::Stalled);
+    if (FindStopReason()) return true;
+    status_.state = before;
+    return false;
 }
 
 void cDbgTarget::NoteStalledByReset() {
@@ -91,20 +97,52 @@ bool cDbgTarget::StepHard() {
         ErrorLog().Print("Hardware stepping is not available on MCU without DM");
         return Fail(Error::NoHardwareStep);
     }
-    if (!wire_.ResetSafeMaskBit()) return false;
-    cells_.Control().Set(DmReg::Csr1, csr1::kStepEnable);
-    cells_.Control().Clear(DmReg::Csr2, csr2::kStall);
-    status_.state = RunState::Running;
-    return keeper_.RestoreUserContext();
+    return Release(true);
 }
 
 bool cDbgTarget::Go() {
+    return Release(false);
+}
+
+/// A release that fails has changed nothing: the core stays stalled where it was, with its images, and the flash as
+/// the debugger had it. Only when the core has been released all the same, which the chip tells, does it run.
+bool cDbgTarget::Release(bool step) {
     if (!wire_.ResetSafeMaskBit()) return false;
-    AllowSoftwareBreaks();
-    cells_.Control().Clear(DmReg::Csr1, csr1::kStepEnable);
-    cells_.Control().Clear(DmReg::Csr2, csr2::kStall);
+    cDmRegister& control = cells_.Control();
+    const cDmRegister before = control;
+    const CoreStatus stopped = status_;
+    if (!step) AllowSoftwareBreaks();
+    if (step) {
+        control.Set(DmReg::Csr1, csr1::kStepEnable);
+    } else {
+        control.Clear(DmReg::Csr1, csr1::kStepEnable);
+    }
+    control.Clear(DmReg::Csr2, csr2::kStall);
     status_.state = RunState::Running;
-    return keeper_.RestoreUserContext();
+    releasedPc_ = lastPc_;
+    if (keeper_.RestoreUserContext()) return true;
+    if (status_.state != RunState::Running) return false;  // A reset has been met, and the core is the reset's.
+    if (WasReleased()) {
+        mendoTrace("The core runs, although releasing it has failed");
+        mendoClearError();
+        return true;
+    }
+    control = before;
+    status_ = stopped;
+    keeper_.KeepStopped();
+    return false;
+}
+
+/// Whether the core has left its stall since the release began: it runs, or it has moved on and stalled again.
+bool cDbgTarget::WasReleased() {
+    bool stalled = true;
+    if (!cells_.Control().IsStalled(*link_, stalled)) return false;
+    if (!stalled) return true;
+    if (chip_.Mcu().bivoMonitorAddr != 0) return false;
+    std::array<uint8_t, 3> pc{};
+    if (!link_->MemoryRead(chip_.Mcu().mappedRegAddr + 1, pc)) return false;
+    const uint32_t now = BigEndian(pc);
+    return now != releasedPc_ && now != lastPc_;
 }
 
 bool cDbgTarget::Abort() {
@@ -124,6 +162,7 @@ bool cDbgTarget::ReadContext(cCpuContext& context) {
 }
 
 bool cDbgTarget::WriteContext(const cCpuContext& context) {
+    releasedPc_ = context.pc;
     if (chip_.Mcu().bivoMonitorAddr == 0) return WriteMappedContext(context);
     return BivoMonitor(*link_, chip_.Mcu(), cells_.Control()).WriteContext(context);
 }
@@ -163,8 +202,9 @@ bool cDbgTarget::WaitProgStatus() {
 }
 
 bool cDbgTarget::FindStopReason() {
-    status_.reason = std::exchange(abortRequested_, false) ? StopReason::UserStop : StopReason::Unknown;
     if (!keeper_.SaveUserContext()) return false;
+    status_ = {RunState::Stalled, std::exchange(abortRequested_, false) ? StopReason::UserStop : StopReason::Unknown,
+               0};
     for (size_t cell = 0; cell < cells_.Blocks().size(); ++cell) {
         for (const auto& row : kStopFlags) {
             if (!cells_[cell].Has(row.id, row.flag)) continue;

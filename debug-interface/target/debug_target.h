@@ -29,6 +29,9 @@ public:
     /// Its last step writes the cells, which releases the core if their images say so.
     virtual bool RestoreUserContext() = 0;
 
+    /// After a release that has failed: the core stays ours, as at the break.
+    virtual void KeepStopped() = 0;
+
 protected:
     ~UserContextKeeper() = default;
 };
@@ -55,6 +58,8 @@ public:
 
     /// For a reset of our own, after which the user context has been saved.
     void NoteStalledByReset();
+    /// The next status takes a stall as new.
+    void ForgetStall() { status_.state = RunState::Unknown; }
 
     bool StepHard();
     bool Go();
@@ -75,6 +80,8 @@ public:
     bool WaitProgStatus();
 
 private:
+    bool Release(bool step);
+    bool WasReleased();
     bool FindStopReason();
     void AllowSoftwareBreaks();
     bool ReadMappedContext(cCpuContext& context);
@@ -90,6 +97,7 @@ private:
     std::optional<FlashWriter> flash_;
     CoreStatus status_;
     uint32_t lastPc_ = 0;
+    uint32_t releasedPc_ = 0;  ///< As the context of the last release had it.
     bool hotPlug_;
     bool linkOpen_ = false;
     bool abortRequested_ = false;

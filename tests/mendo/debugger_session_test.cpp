@@ -229,6 +229,93 @@ TEST_P(Debugger, ACancelBelongsToTheDownloadThatItInterrupts) {
     EXPECT_EQ(FlashAt(bench, 0xA000, kSection), second);
 }
 
+// The core fetches ahead; what the debugger writes where it has stopped is what runs next, in RAM as in flash.
+TEST_P(Debugger, CodeWrittenAtTheStoppedPcIsWhatRunsNext) {
+    constexpr uint8_t kLoadA = 0x01;
+    for (const uint32_t at : {0x180U, kProgram}) {
+        SCOPED_TRACE(testing::Message() << std::hex << at);
+        ASSERT_EQ(Connect(kMcu), 0);
+        ASSERT_EQ(Download(at, {kIncrementA, kIncrementA, kIncrementA, kIncrementA, kJump, 0, 0}), 0);
+        ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(at)), DI_OK);
+        ASSERT_EQ(DiExecSingleStep(1), DI_OK);
+        ASSERT_EQ(AwaitStop().cause, DI_CAUSE_STEP);
+
+        ASSERT_EQ(Download(at + 1, {kLoadA, 0x42}), 0);
+        ASSERT_EQ(DiExecSingleStep(1), DI_OK);
+        ASSERT_EQ(AwaitStop().cause, DI_CAUSE_STEP);
+        EXPECT_EQ(Register(kA), 0x42U) << "the old code ran";
+        EXPECT_EQ(Register(kPc), at + 3);
+        DiMendoClose(0);
+    }
+}
+
+// The monitor borrows the core; once the burst is over, every register is the program's again, on the chip.
+TEST_P(Debugger, ALongDownloadGivesTheCoreAllItsRegistersBack) {
+    constexpr uint32_t kCc = 1, kY = 3;
+    LoadLoop(kMcu);
+    for (const auto& [id, value] : {std::pair{kX, 0x1234U}, {kY, 0x5678U}, {kSp, 0x7F0U}, {kCc, 0x21U}}) {
+        ASSERT_EQ(DiRegisterWrite(id, di_make_value(value)), DI_OK);
+    }
+    ASSERT_EQ(DiExecSingleStep(1), DI_OK);
+    ASSERT_EQ(AwaitStop().cause, DI_CAUSE_STEP);
+    const Bytes before = Read(0x7F00, 11);
+
+    ASSERT_EQ(Download(0xA000, RandomBytes(kSection)), 0);
+    EXPECT_EQ(Poll().cause, DI_CAUSE_STEP);
+    EXPECT_EQ(Read(0x7F00, 11), before) << "A, PC, X, Y, SP and CC as the chip has them";
+    EXPECT_EQ(Register(kX), 0x1234U);
+}
+
+// Two breakpoints at one address fill their cell, as two at two addresses do; only a set that finds no free
+// comparator is refused.
+TEST_P(Debugger, BreakpointsAtOneAddressFillTheirCellAndNoMore) {
+    const struct {
+        const char* mcu;
+        std::vector<uint32_t> addresses;
+    } cases[] = {
+        {kMcu, {kProgram + 2, kProgram + 2}},
+        {"QOR8-128K", {kProgram + 2, kProgram + 2, kProgram + 3, kProgram + 4, kProgram + 4, kProgram + 5}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mcu);
+        ASSERT_EQ(Connect(c.mcu), 0);
+        std::vector<int32_t> ids;
+        for (const uint32_t address : c.addresses) ids.push_back(NewBreakpoint(address));
+        EXPECT_EQ(SetBreakpoint(kProgram + 6), Code(mendo::Error::NoBreakpointResource));
+
+        // Cleared one at a time, each frees its own comparator and keeps the other's.
+        ASSERT_EQ(DiBreakpointClear(static_cast<uint32_t>(ids[0])), DI_OK);
+        const int32_t again = NewBreakpoint(kProgram + 1);
+        ASSERT_EQ(DiBreakpointClear(static_cast<uint32_t>(ids[1])), DI_OK);
+        Bytes program(8, kIncrementA);
+        program.insert(program.end(), {kJump, kProgram >> 8, 0});
+        ASSERT_EQ(Download(kProgram, program), 0);
+        ASSERT_EQ(DiRegisterWrite(kPc, di_make_value(kProgram)), DI_OK);
+        EXPECT_EQ(RunToStop().breakpointId, again);
+        DiBreakpointClearAll();
+        DiMendoClose(0);
+    }
+}
+
+// A stop belongs to the breakpoints that the core was released with, and reads the same at every poll.
+TEST_P(Debugger, AStopIsNamedByTheBreakpointThatWasArmed) {
+    LoadLoop(kMcu);
+    const int32_t armed = NewBreakpoint(kProgram + 1);
+    ASSERT_EQ(DiExecContinue(), DI_OK);
+    ASSERT_EQ(DiBreakpointClear(static_cast<uint32_t>(armed)), DI_OK);
+    NewBreakpoint(kProgram + 7);
+
+    const di_exec_status_t stop = AwaitStop();
+    EXPECT_EQ(stop.cause, DI_CAUSE_BREAKPOINT);
+    EXPECT_EQ(stop.breakpointId, armed);
+    EXPECT_EQ(Register(kPc), kProgram + 1);
+    const int32_t next = NewBreakpoint(kProgram + 3);
+    const di_exec_status_t again = Poll();
+    EXPECT_EQ(again.cause, stop.cause);
+    EXPECT_EQ(again.breakpointId, armed);
+    EXPECT_EQ(RunToStop().breakpointId, next) << "the breakpoints armed now";
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, Debugger, testing::ValuesIn(kDebugLinks),
                          [](const testing::TestParamInfo<DebugLink>& link) { return std::string(link.param.name); });
 
