@@ -402,9 +402,7 @@ std::string CMainFrame::GetRecentFilePath(int index) {
 }
 
 void CMainFrame::ShowSearchDialog() {
-    search_->show();
-    search_->raise();
-    search_->activateWindow();
+    search_->Present();
 }
 
 QString CMainFrame::TitleText() const {
