@@ -10,7 +10,9 @@
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 
+#include "gui/dialogs/check_list.h"
 #include "gui/dialogs/host_prompts.h"
 #include "gui/model/config_queries.h"
 
@@ -75,8 +77,13 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
     frequencySpin_->setRange(kLowestFrequency, kHighestFrequency);
     protectionsLabel_->setBuddy(protections_);
     protections_->setMinimumHeight((protections_->fontMetrics().height() + 2) * 4);
+    ShowCheckBoxes(*protections_);
+    for (QListWidget* list : {hardware_, mode_, port_, device_, protections_}) ShowKeyboardInSelection(*list);
 
     auto* grid = new QGridLayout(this);
+    // The labels above the lists are as wide as their columns at a large font: keep them apart by the font's measure.
+    const int spacing = std::max(grid->horizontalSpacing(), grid->verticalSpacing());
+    grid->setHorizontalSpacing(std::max(spacing, fontMetrics().horizontalAdvance("MM")));
     grid->addWidget(Label("&Hardware :", hardware_), 0, 0);
     grid->addWidget(Label("Programming &mode:", mode_), 0, 1);
     grid->addWidget(Label("P&ort :", port_), 0, 2);
@@ -88,7 +95,9 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
     grid->setColumnStretch(0, 2);
     grid->setColumnStretch(1, 1);
     grid->setColumnStretch(2, 1);
+    // The rows and columns inside take the spacing of their own, which the grid's two spacings would leave at none.
     auto* frequencyRow = new QHBoxLayout;
+    frequencyRow->setSpacing(spacing);
     frequencyRow->addWidget(Label("Cpu &Frequency:", frequency_));
     frequencyRow->addWidget(frequency_);
     frequencyRow->addWidget(frequencySpin_);
@@ -99,6 +108,7 @@ CHardConfDlg::CHardConfDlg(bool projectOpen, bool embedded, QWidget* parent)
     grid->setRowStretch(3, 1);
 
     auto* buttons = new QVBoxLayout;
+    buttons->setSpacing(spacing);
     buttons->addWidget(ok_);
     buttons->addWidget(demo_);
     buttons->addWidget(cancel_);

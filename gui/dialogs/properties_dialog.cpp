@@ -6,6 +6,7 @@
 #include <QListWidget>
 #include <QPushButton>
 
+#include "gui/dialogs/check_list.h"
 #include "gui/dialogs/ok_cancel.h"
 
 namespace kelmora::gui {
@@ -23,6 +24,7 @@ QString FileNameOf(const std::string& path) {
 CPropertiesDlg::CPropertiesDlg(const Preferences& preset, bool pageMode, QWidget* parent)
     : QDialog(parent), checkList_(new QListWidget), logFileName_(new QLabel), preferences_(preset) {
     setWindowTitle("Properties");
+    ShowCheckBoxes(*checkList_);
     for (const CheckItem& flag : preferences_.flags) {
         auto* item = new QListWidgetItem(QString::fromStdString(flag.name), checkList_);
         item->setFlags(flag.enabled ? Qt::ItemIsEnabled | Qt::ItemIsUserCheckable : Qt::NoItemFlags);

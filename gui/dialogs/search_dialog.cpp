@@ -49,6 +49,16 @@ CSearchDlg::CSearchDlg(std::function<SearchTarget*()> activeTarget, QWidget* par
     hexMode_->setChecked(true);
 }
 
+void CSearchDlg::Present() {
+    show();
+    raise();
+    activateWindow();
+    // An operation disables the frame and with it this hidden dialog, which then loses its focus for good: the
+    // field takes it back each time, or the keys typed next would go nowhere.
+    field_->setFocus(Qt::ActiveWindowFocusReason);
+    field_->selectAll();
+}
+
 void CSearchDlg::SetHexMode(bool hex) {
     field_->clear();
     // Text has no mask, because a mask drops the blanks inside it.

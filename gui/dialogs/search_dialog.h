@@ -37,6 +37,9 @@ public:
     /// `activeTarget` gives the current tab, or null when that is no dump.
     CSearchDlg(std::function<SearchTarget*()> activeTarget, QWidget* parent);
 
+    /// Shows the dialog in front, with the keyboard in "Find what:" over its last text.
+    void Present();
+
 private:
     void SetHexMode(bool hex);
     void FindNext();

@@ -7,6 +7,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QScreen>
 #include <QSignalBlocker>
 
 #include "engine/include/tessik60.h"
@@ -20,6 +21,7 @@
 #include "gui/frame/device_report.h"
 #include "gui/model/document.h"
 #include "gui/views/device_views.h"
+#include "gui/views/dump_editor.h"
 #include "gui/views/dump_style.h"
 #include "gui/views/tab_factory.h"
 #include "services/include/lumic60.h"
@@ -402,9 +404,7 @@ std::string CMainFrame::GetRecentFilePath(int index) {
 }
 
 void CMainFrame::ShowSearchDialog() {
-    search_->show();
-    search_->raise();
-    search_->activateWindow();
+    search_->Present();
 }
 
 QString CMainFrame::TitleText() const {
@@ -560,6 +560,30 @@ void CMainFrame::changeEvent(QEvent* event) {
         QMetaObject::invokeMethod(
             this, [this] { CheckFilesChanged(); }, Qt::QueuedConnection);
     }
+}
+
+void CMainFrame::showEvent(QShowEvent* event) {
+    FrameWindow::showEvent(event);
+    // Once the first showing has laid the window out; its default size is too narrow for a large font.
+    if (!std::exchange(fittedToDump_, true))
+        QMetaObject::invokeMethod(
+            this, [this] { FitToDumpLine(); }, Qt::QueuedConnection);
+}
+
+void CMainFrame::FitToDumpLine() {
+    const auto* dump = dynamic_cast<const CDumpView*>(CurrentTab());
+    const QScreen* shown = screen();
+    if (!dump || !shown || isMaximized() || isFullScreen()) return;
+    const int missing = dump->Editor().WholeLineWidth() - dump->Editor().width();
+    if (missing <= 0) return;
+    const QRect room = shown->availableGeometry();
+    const int border = frameGeometry().width() - width();
+    const int wanted = std::min(width() + missing, room.width() - border);
+    if (wanted <= width()) return;
+    resize(wanted, height());
+    // What the widening pushed past the screen's edge comes back.
+    if (frameGeometry().right() > room.right())
+        move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

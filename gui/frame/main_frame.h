@@ -82,9 +82,12 @@ protected:
     [[nodiscard]] bool ErrorsPopUp() const override;
     void closeEvent(QCloseEvent* event) override;
     void changeEvent(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     void DefineCommands();
+    /// Widens the window, as far as the screen allows, until the current dump shows whole lines.
+    void FitToDumpLine();
     void OnProgramAll();
     void OnConfigure();
     void OnDeviceComboChange(const QString& text);
@@ -108,6 +111,7 @@ private:
     bool workDone_ = false;
     bool openedFromFile_ = false;
     bool filesCheckWaits_ = false;
+    bool fittedToDump_ = false;
     bool closing_ = false;
     QString ramExecFolder_;
 };

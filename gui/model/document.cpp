@@ -341,6 +341,8 @@ bool CUmbrinDoc::ReloadAreaFiles(bool dropFailing) {
         CAreaFileList* files = area->GetFiles();
         if (!context || !files) continue;
         context->FillBlank();
+        // The area holds its files and nothing else now, even when it has none.
+        context->SetState(false, false, false);
         areas_.LoadedSinceBlank(key).clear();
         const std::vector<std::string> paths = files->GetPaths();
         for (const std::string& path : paths) {

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gui/model/area_context.h"
@@ -161,6 +162,10 @@ private:
     void TakeConfiguration(const HardwareChoice& choice);
     void WriteLastSettings(CStrategyBase& strategy);
     bool RunConnectionLoop(bool valid);
+    /// The question asked before a change drops what the project's files do not hold; true for Yes.
+    bool MayLoseSettings();
+    /// The areas that hold changes of their own, by name, with their images.
+    std::vector<std::pair<std::string, CAreaContext::Snapshot>> ModifiedAreas();
     void BuildTabs();
     void ClearTabs();
 

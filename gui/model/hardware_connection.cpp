@@ -10,6 +10,11 @@
 #include "services/messages.h"
 
 namespace kelmora::gui {
+namespace {
+
+constexpr char kMayLoseSettings[] = "Warning, some project settings may be lost,  do you want to continue ?";
+
+}  // namespace
 
 HardwareChoice TrimmedChoice(HardwareChoice choice) {
     for (std::string* text : {&choice.hardware, &choice.port, &choice.protocol, &choice.device, &choice.cpuFrequency}) {
@@ -170,12 +175,7 @@ void CUmbrinDoc::Configure(const HardwareChoice& chosen) {
 void CUmbrinDoc::ChangeDevice(const std::string& device) {
     if (device.empty() || device == choice_.device) return;
     if (project_.IsOpen()) {
-        if (!user_
-            || user_->Ask("Warning, some project settings may be lost,  do you want to continue ?",
-                          DocumentUser::Question::YesNo)
-                != DocumentUser::Answer::Yes) {
-            return;
-        }
+        if (!MayLoseSettings()) return;
         ECloseComm();
         ResetProtectionsToDefault();
         HardwareChoice choice = choice_;
@@ -200,6 +200,19 @@ std::optional<CUmbrinDoc::DeviceList> CUmbrinDoc::DeviceComboRefill() {
     ListDevices(choice_.hardware, choice_.protocol, list.entries);
     list.selected = FindDeviceEntry(list.entries, choice_.device);
     return list;
+}
+
+bool CUmbrinDoc::MayLoseSettings() {
+    return user_ && user_->Ask(kMayLoseSettings, DocumentUser::Question::YesNo) == DocumentUser::Answer::Yes;
+}
+
+std::vector<std::pair<std::string, CAreaContext::Snapshot>> CUmbrinDoc::ModifiedAreas() {
+    std::vector<std::pair<std::string, CAreaContext::Snapshot>> modified;
+    for (const auto& [key, area] : areas_.Entries()) {
+        if (CAreaContext* context = area->GetContext(); context && context->IsModified())
+            modified.emplace_back(context->GetName(), context->TakeSnapshot());
+    }
+    return modified;
 }
 
 bool CUmbrinDoc::IsDeviceComboEnabled() const {
@@ -259,13 +272,27 @@ bool CUmbrinDoc::EditProject() {
         projectSettings_.SetFlag(i, result->flags[preferences + i].on);
     }
 
-    ChangeHardwareConfiguration(TrimmedChoice(result->configuration), false);
+    // Bytes typed or read into an area are in none of its files, and what follows rebuilds the areas or loads them
+    // from their files again. Unless the user lets them go, they come back once the files are loaded. With another
+    // device there is nothing to put them back into, and the configuration page has asked already.
+    const HardwareChoice configuration = TrimmedChoice(result->configuration);
+    std::vector<std::pair<std::string, CAreaContext::Snapshot>> kept;
+    if (configuration.device == choice_.device) {
+        kept = ModifiedAreas();
+        if (!kept.empty() && MayLoseSettings()) kept.clear();
+    }
+
+    ChangeHardwareConfiguration(configuration, false);
 
     for (const AreaFilesPage& page : result->filePages) {
         // A rebuild for another device may have given the key to another area; the page belongs to its own.
         if (CArea* area = areas_.FindNamed(page.title); area && area->GetFiles()) *area->GetFiles() = page.files;
     }
     ReloadAreaFiles(true);
+    for (const auto& [name, snapshot] : kept) {
+        if (CArea* area = areas_.FindNamed(name); area && area->GetContext()) area->GetContext()->Restore(snapshot);
+    }
+    if (!kept.empty()) emit ViewsChanged();
     RefreshDeviceStatus();
     return true;
 }

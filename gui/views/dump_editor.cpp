@@ -55,6 +55,11 @@ void DumpEditor::GoToAddress(uint32_t address, bool inCharColumns) {
     ShowCursor();
 }
 
+int DumpEditor::WholeLineWidth() const {
+    return painter_.CellRect(0, 0, Layout::kColumnCount).width() + 2 * frameWidth()
+        + verticalScrollBar()->sizeHint().width();
+}
+
 void DumpEditor::paintEvent(QPaintEvent* event) {
     QPainter painter(viewport());
     painter_.Paint(painter, event->rect(), lines_, cursor_);

@@ -27,6 +27,8 @@ public:
     [[nodiscard]] static QString AddressLabel(uint32_t address);
 
     void GoToAddress(uint32_t address, bool inCharColumns);
+    /// The width that shows a whole line, with the frame and the vertical scroll bar.
+    [[nodiscard]] int WholeLineWidth() const;
 
 signals:
     void CaretMoved();

@@ -4,11 +4,14 @@
 #include <QListWidget>
 #include <QVBoxLayout>
 
+#include "gui/dialogs/check_list.h"
+
 namespace kelmora::gui {
 
 CFlashDlg::CFlashDlg(QWidget* parent) : QDockWidget("Sectors", parent), sectorList_(new QListWidget) {
     setAllowedAreas(Qt::RightDockWidgetArea);
     sectorList_->setUniformItemSizes(true);
+    ShowCheckBoxes(*sectorList_);
     sectorList_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Expanding);  // As narrow as the label allows.
     auto* content = new QWidget;
     auto* layout = new QVBoxLayout(content);

@@ -7,7 +7,10 @@
 int main(int argc, char** argv) {
     const kelmora::test::ScratchHome home;
     testing::InitGoogleTest(&argc, argv);
-    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // A screen as large as a desk's, so that a window sized to its content is not cut by the screen first.
+    const std::string screens =
+        home.Write("screens.json", R"({"screens": [{"name": "desk", "x": 0, "y": 0, "width": 1920, "height": 1080}]})");
+    qputenv("QT_QPA_PLATFORM", QByteArray("offscreen:configfile=") + screens.c_str());
     QApplication::setAttribute(Qt::AA_DontUseNativeDialogs);
     QApplication application(argc, argv);
     application.setOrganizationName("Yarovent");

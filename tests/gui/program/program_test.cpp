@@ -108,6 +108,27 @@ TEST_F(ProgramTest, TheKeyboardIsInTheCurrentTabFromTheStartAndTabLeavesItThere)
     EXPECT_EQ(Area().GetByte(kFlash), 0xA5);
 }
 
+TEST_F(ProgramTest, AfterADeviceOperationTheSearchDialogTakesTheKeysAtOnce) {
+    Start();
+    Type("1234");  // The caret goes on to the third byte; the search starts behind it.
+    for (const char* operation : {"Ctrl+P", "Ctrl+V", "Ctrl+R"}) {
+        Key(operation);
+        Key("Ctrl+H");
+        auto* search = frame->findChild<CSearchDlg*>();
+        ASSERT_TRUE(search && search->isVisible());
+        ASSERT_TRUE(QTest::qWaitForWindowActive(search));
+        // Keys go where the window system sends them: to the active window, and there to its focus.
+        for (const char key : std::string("FFFF")) QTest::keyClick(search->windowHandle(), key);
+        QTest::keyClick(search->windowHandle(), Qt::Key_Return);
+        EXPECT_THAT(modals.TakeBoxes(), testing::IsEmpty()) << operation;
+        EXPECT_EQ(frame->CurrentTab()->AddressText(), "@ <0x8000003>") << operation;
+        search->hide();
+        FocusTab("FLASH");
+        Dump().Editor().GoToAddress(kFlash + 2, false);
+    }
+    EXPECT_THAT(Output(), HasSubstr("< FLASH reading completed"));
+}
+
 TEST_F(ProgramTest, SearchFindsAMatchAcrossALineEndAndOneThatEndsTheImage) {
     Start();
     // From the last byte of a line and of a page into the next; and on the image's last two bytes.

@@ -1,8 +1,10 @@
 #include <QComboBox>
 #include <QContextMenuEvent>
+#include <QDialogButtonBox>
 #include <QMenu>
 #include <QMimeData>
 
+#include "gui/dialogs/project_sheet.h"
 #include "gui/frame/start_up.h"
 #include "platform/files.h"
 #include "tests/gui/program/program_fixture.h"
@@ -66,6 +68,40 @@ TEST_F(ProjectTest, AHandWrittenProjectIsOpenedSavedAndReopened) {
     EXPECT_FALSE(ActiveSectors()[1]);
     EXPECT_FALSE(ActiveSectors()[2]);
     EXPECT_EQ(Area().GetByte(kFlash + 0x7FF), RandomBytes(0x800)[0x7FF]);
+}
+
+TEST_F(ProjectTest, TheProjectSheetAsksBeforeTypedBytesAreLostAndNoKeepsThem) {
+    constexpr char kQuestion[] = "Warning, some project settings may be lost,  do you want to continue ?";
+    const auto pressOk = [](CProjectSheet& sheet) {
+        Click(*sheet.findChild<QDialogButtonBox*>(QString(), Qt::FindDirectChildrenOnly), "OK");
+    };
+    Start();
+    Type("12");
+    ASSERT_EQ(Area().GetByte(kFlash), 0x12);
+    ASSERT_TRUE(Area().IsModified());
+
+    modals.answer = QMessageBox::No;
+    modals.Then(ChooseFile(PathToText(files / "new.kmj")));
+    modals.Then<CProjectSheet>(pressOk);
+    Trigger(CommandId::ProjectNew);
+    ASSERT_FALSE(modals.Pending());
+    EXPECT_THAT(modals.TakeBoxes(), testing::ElementsAre(kQuestion));
+    EXPECT_TRUE(document->IsProjectOpen()) << "the sheet's choices are taken all the same";
+    FocusTab("FLASH");
+    EXPECT_EQ(Area().GetByte(kFlash), 0x12) << "No keeps what was typed";
+    EXPECT_TRUE(Area().IsModified());
+
+    modals.answer = QMessageBox::Yes;
+    modals.Then<CProjectSheet>(pressOk);
+    Trigger(CommandId::ProjectEdit);
+    ASSERT_FALSE(modals.Pending());
+    EXPECT_THAT(modals.TakeBoxes(), testing::ElementsAre(kQuestion));
+    FocusTab("FLASH");
+    EXPECT_EQ(Area().GetByte(kFlash), 0xFF) << "Yes loads the area from its files, which are none";
+
+    modals.Then<CProjectSheet>(pressOk);
+    Trigger(CommandId::ProjectEdit);
+    EXPECT_THAT(modals.TakeBoxes(), testing::IsEmpty()) << "nothing to lose, nothing to ask";
 }
 
 TEST_F(ProjectTest, AConfigurationChangeKeepsTheSectorSelectionOfTheSameDevice) {
