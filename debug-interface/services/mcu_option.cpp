@@ -81,6 +81,12 @@ std::optional<OptionAction> cMCUOptionT::ActionOf(size_t index) const {
         const size_t comma = text.find(',', start);
         start = comma == std::string::npos ? text.size() : comma + 1;
     }
+    // A value or mask cut to a byte would set other bits than the database names.
+    if (fields[1] > 0xFF || fields[2] > 0xFF) {
+        Fail(Error::DatabaseRead, "Bad action parameter in option %s: %s does not fit in one byte", Name().c_str(),
+             text.c_str());
+        return std::nullopt;
+    }
     return OptionAction{fields[0], static_cast<uint8_t>(fields[1]), static_cast<uint8_t>(fields[2])};
 }
 
