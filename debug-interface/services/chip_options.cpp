@@ -1,5 +1,9 @@
 #include "debug-interface/services/chip_options.h"
 
+#include <algorithm>
+
+#include "debug-interface/target/link_access.h"
+
 namespace kelmora::mendo {
 
 ChipOptions::ChipOptions(Debuggee& debuggee, MappedMemory& memory, cDebugVectors& vectors, cTmu& tmu, RunControl& run)
@@ -15,6 +19,7 @@ void ChipOptions::Forget() {
     optionBytes_.Forget();
     engiBytes_.Forget();
     mark_ = Compatibility::Compatible;
+    outOfReach_ = false;
 }
 
 bool ChipOptions::RefuseProtectedChip() {
@@ -82,6 +87,31 @@ bool ChipOptions::ReadOptionsFromChip(bool tmuUsed) {
     return true;
 }
 
+bool ChipOptions::AdoptUnreadOptions(bool& unread, bool keepChosen) {
+    return optionBytes_.AdoptUnread(unread, keepChosen) && (unread || engiBytes_.AdoptUnread(unread, keepChosen));
+}
+
+bool ChipOptions::WouldLiftProtection(bool& lifting) {
+    lifting = false;
+    const bool keeps = std::ranges::any_of(debuggee_.options, [](const cMCUOptionT& option) {
+        return (option.Current().dbgCompat & compat::kProtection) != 0;
+    });
+    return keeps || optionBytes_.ChipIsProtected(lifting);
+}
+
+bool ChipOptions::IsInReach(bool& inReach) {
+    constexpr uint8_t kDebugModuleAccess = 0x20;  // of the single-wire control and status register
+    inReach = !outOfReach_;
+    if (inReach) return true;
+    uint8_t status = 0;
+    if (!ReadByte(debuggee_.target->Link(), debuggee_.Mcu().bivoRegAddr, status)) {
+        return Traced("Failed reading BIVO_CSR");
+    }
+    inReach = (status & kDebugModuleAccess) != 0;
+    outOfReach_ = !inReach;
+    return true;
+}
+
 bool ChipOptions::ProgramOptionBytes(bool& programmed) {
     programmed = false;
     if (optionBytes_.IsEmpty()) return true;
@@ -112,7 +142,10 @@ bool ChipOptions::CheckEngiBytes(bool& programmed) {
     if (same) return true;
 
     programmed = true;
-    if (!run_.SendChipReset(ResetMode::EntryTestMode)) return Traced("Failed enterring test mode on Zv79_EMULATOR");
+    // An entry that fails may have restarted the chip's single wire without its debug module, which then answers
+    // every read with zeros.
+    outOfReach_ = !run_.SendChipReset(ResetMode::EntryTestMode);
+    if (outOfReach_) return Traced("Failed enterring test mode on Zv79_EMULATOR");
     const bool written = (engiBytes_.Write() || Traced("Failed programming ENGI bytes")) && verify();
     const bool left = run_.SendChipReset(ResetMode::LeaveTestMode) || Traced("Failed leaving test mode");
     return written && (same || Fail(Error::OptionsBadlyProgrammed, "ENGI bytes badly programmed")) && left;

@@ -31,8 +31,17 @@ public:
     /// failure: the chip stays configured so that its options can be written again.
     bool ReadOptionsFromChip(bool tmuUsed);
 
-    /// Reads the option bytes when that has not been done. `unread` when the chip hides them or holds a broken pair.
-    bool AdoptUnreadOptions(bool& unread) { return optionBytes_.AdoptUnread(unread); }
+    /// Reads the option bytes, and then the ENGI bytes, where that has not been done; `keepChosen` keeps the values
+    /// that the user has chosen meanwhile. `unread` when the chip hides them or holds a broken pair.
+    bool AdoptUnreadOptions(bool& unread, bool keepChosen = true);
+
+    /// Whether writing the selected values would remove a read-out protection that the chip holds now, which erases
+    /// it. A chip that hides its options holds one.
+    bool WouldLiftProtection(bool& lifting);
+
+    /// Whether what the chip answers is what it holds: not after an entry into test mode that failed, until the chip
+    /// says that its debug module is ours.
+    bool IsInReach(bool& inReach);
 
     // These program only when the chip differs.
     bool ProgramOptionBytes(bool& programmed);
@@ -48,6 +57,7 @@ private:
     cOptionByteSet optionBytes_;
     cOptionByteSet engiBytes_;
     Compatibility mark_ = Compatibility::Compatible;
+    bool outOfReach_ = false;
 };
 
 }  // namespace kelmora::mendo

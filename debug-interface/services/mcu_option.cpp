@@ -38,6 +38,14 @@ bool cMCUOptionT::SelectByName(const std::string& name) {
 }
 
 bool cMCUOptionT::SelectByImage(std::span<const uint8_t> image) {
+    size_t index = 0;
+    if (!FindByImage(image, index)) return false;
+    current_ = index;
+    chosen_ = false;
+    return true;
+}
+
+bool cMCUOptionT::FindByImage(std::span<const uint8_t> image, size_t& found) const {
     int onChip = 0;
     for (size_t index = 0; index < description_.values.size(); ++index) {
         const auto action = ActionOf(index);
@@ -45,14 +53,25 @@ bool cMCUOptionT::SelectByImage(std::span<const uint8_t> image) {
         if (!RequireWithin(*action, image.size())) return false;
         onChip = image[action->byte] & action->mask;
         if (onChip == action->value) {
-            current_ = index;
-            chosen_ = false;
+            found = index;
             return true;
         }
     }
     return Fail(Error::UnknownOptionValue,
                 "Can't find in the database any value for %s that corresponds to the value read on the chip (0x%02x)",
                 Name().c_str(), onChip);
+}
+
+bool cMCUOptionT::CanProtect() const {
+    return std::ranges::any_of(description_.values,
+                               [](const mcu_option_value_t& value) { return value.dbgCompat & compat::kProtection; });
+}
+
+bool cMCUOptionT::ProtectsIn(std::span<const uint8_t> image, bool& protects) const {
+    size_t index = 0;
+    if (!FindByImage(image, index)) return false;
+    protects = (description_.values[index].dbgCompat & compat::kProtection) != 0;
+    return true;
 }
 
 bool cMCUOptionT::RequireWithin(const OptionAction& action, size_t size) const {
@@ -80,6 +99,12 @@ std::optional<OptionAction> cMCUOptionT::ActionOf(size_t index) const {
         }
         const size_t comma = text.find(',', start);
         start = comma == std::string::npos ? text.size() : comma + 1;
+    }
+    // A value or mask cut to a byte would set other bits than the database names.
+    if (fields[1] > 0xFF || fields[2] > 0xFF) {
+        Fail(Error::DatabaseRead, "Bad action parameter in option %s: %s does not fit in one byte", Name().c_str(),
+             text.c_str());
+        return std::nullopt;
     }
     return OptionAction{fields[0], static_cast<uint8_t>(fields[1]), static_cast<uint8_t>(fields[2])};
 }

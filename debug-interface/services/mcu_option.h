@@ -46,11 +46,18 @@ public:
     bool SelectByImage(std::span<const uint8_t> image);
     void SelectFirst() { current_ = 0; }
 
+    /// Whether any of its values is a read-out protection.
+    [[nodiscard]] bool CanProtect() const;
+    /// Whether the value that `image` holds is a read-out protection.
+    bool ProtectsIn(std::span<const uint8_t> image, bool& protects) const;
+
     /// Records an error when the action lies outside an image of `size` bytes.
     [[nodiscard]] bool RequireWithin(const OptionAction& action, size_t size) const;
 
 private:
     [[nodiscard]] std::optional<OptionAction> ActionOf(size_t index) const;
+    /// The first value that `image` holds.
+    bool FindByImage(std::span<const uint8_t> image, size_t& found) const;
 
     OptionDescription description_;
     size_t current_ = 0;

@@ -44,7 +44,7 @@ bool cOptionByteSet::ReadAndParse(bool* broken) {
     return true;
 }
 
-bool cOptionByteSet::AdoptUnread(bool& unread) {
+bool cOptionByteSet::AdoptUnread(bool& unread, bool keepChosen) {
     unread = false;
     if (parsed_ || IsEmpty()) return true;
     TraceAccess("Read");
@@ -52,8 +52,24 @@ bool cOptionByteSet::AdoptUnread(bool& unread) {
     if (unread) return true;
     // An interrupted write of ours leaves the first byte of a pair new and its complement old, so the values take the
     // first bytes, to be written again; they are not the chip's until it holds them whole.
-    if (!ReadUnprotected(image_, &unread) || !ParseOptionBytes(true)) return false;
+    if (!ReadUnprotected(image_, &unread) || !ParseOptionBytes(keepChosen)) return false;
     parsed_ = !unread;
+    return true;
+}
+
+bool cOptionByteSet::ChipIsProtected(bool& isProtected) {
+    if (!IsReadOutProtected(isProtected)) return false;
+    if (isProtected || IsEmpty()) return true;
+    // The first byte of a pair is the one that the chip obeys, so a broken pair still tells.
+    std::vector<uint8_t> onChip = image_;
+    bool broken = false;
+    if (!ReadUnprotected(onChip, &broken)) return false;
+    for (const cMCUOptionT& option : debuggee_.options) {
+        if (!Holds(option) || !option.CanProtect()) continue;
+        bool protects = false;
+        if (!option.ProtectsIn(onChip, protects)) return false;
+        isProtected = isProtected || protects;
+    }
     return true;
 }
 

@@ -28,9 +28,12 @@ public:
     /// `broken` tells of a pair that is not complemented, which leaves the values unparsed; null makes it a failure.
     bool ReadAndParse(bool* broken = nullptr);
 
-    /// Reads the chip unless that has been done, and keeps the values that the user has chosen meanwhile. `unread`
-    /// when the chip hides them, or holds a broken pair, whose first byte the values then take.
-    bool AdoptUnread(bool& unread);
+    /// Reads the chip unless that has been done and, with `keepChosen`, keeps the values that the user has chosen
+    /// meanwhile. `unread` when the chip hides them, or holds a broken pair, whose first byte the values then take.
+    bool AdoptUnread(bool& unread, bool keepChosen = true);
+
+    /// Whether the chip hides its bytes, or holds a read-out protection in them, as it stands now.
+    bool ChipIsProtected(bool& isProtected);
 
     /// A protected chip cannot be read, and counts as different, as does a broken pair.
     bool VerifyOptionBytes(bool& same);

@@ -33,9 +33,19 @@ bool OptionSession::Show(std::string& text) {
         text = "Options not retrieved";
         return true;
     }
-    if (!valuesAreChips_ && !chip_.ReadOptionsFromChip(false)) return false;
+    bool inReach = false;
+    if (!chip_.IsInReach(inReach)) return false;
+    if (!inReach) {
+        mendoTrace("mendoMcuOptionShow: the chip has not been entered since test mode failed");
+        text = "Options not retrieved";
+        return true;
+    }
+    // After a session end that failed, the chip holds what it held or only part of the values: they are read again,
+    // and what the user chose gives way to what the chip holds.
+    const bool reread = !valuesAreChips_;
+    if (reread && !chip_.ReadOptionsFromChip(false)) return false;
     bool unread = false;
-    if (!chip_.AdoptUnreadOptions(unread)) return false;
+    if (!chip_.AdoptUnreadOptions(unread, !reread)) return false;
     if (unread) {
         // Values that the chip has not shown are no answer.
         mendoTrace("mendoMcuOptionShow: options not read from the chip");
@@ -73,31 +83,39 @@ bool OptionSession::Apply(bool acknowledged) {
         mendoTrace("Hot plug start: ignore option byte write");
         return true;
     }
+    // The values count as the chip's only once it holds them all.
+    valuesAreChips_ = false;
+
     // A hot plug, or a chip that hid its options or held a broken pair, has not had them read: the bytes written must
     // keep the values that the user has not chosen.
     bool unread = false;
     if (!chip_.AdoptUnreadOptions(unread)) return false;
 
-    valuesAreChips_ = false;
     Compatibility wanted{};
     if (!chip_.CheckOptionCompatibility(wanted, tmu_.HasRemovedProtection())) {
         return Traced("Uncompatible option value detected in mendoMcuOptionManageSessionEnd :%d",
                       static_cast<int>(wanted));
     }
     const bool protecting = wanted == Compatibility::Protected;
+    // Asked of the chip itself, whatever the configuration made of it: it may have hidden its options, or had its
+    // protection lifted for now by the TMU.
+    bool lifting = false;
+    if (!protecting && !chip_.WouldLiftProtection(lifting)) return false;
     bool programmed = false;
-    if (!ConfirmProtectionChange(protecting, acknowledged) || !chip_.ProgramOptionBytes(programmed)) return false;
+    if (!ConfirmProtectionChange(protecting, lifting, acknowledged) || !chip_.ProgramOptionBytes(programmed)) {
+        return false;
+    }
 
-    valuesAreChips_ = true;
     bool engiProgrammed = false;
-    return chip_.CheckEngiBytes(engiProgrammed)  //
+    valuesAreChips_ = chip_.CheckEngiBytes(engiProgrammed)  //
         && (!(programmed || protecting) || ReadBack(programmed))
         && (!engiProgrammed || run_.SendChipReset(ResetMode::Srst))  //
         && dmOptions_.BuildDebugModuleOptions() && dmOptions_.Apply();
+    return valuesAreChips_;
 }
 
-bool OptionSession::ConfirmProtectionChange(bool protecting, bool acknowledged) {
-    if (!protecting && chip_.Mark() != Compatibility::Protected) return true;
+bool OptionSession::ConfirmProtectionChange(bool protecting, bool lifting, bool acknowledged) {
+    if (!protecting && !lifting) return true;
     const char* change = protecting ? "set" : "remove";
     if (!acknowledged) {
         mendoTrace("First attempt to %s ROP => error message sent", change);

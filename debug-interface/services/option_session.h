@@ -22,7 +22,8 @@ public:
 private:
     bool SetApplyAtOnce(bool atOnce);
     bool Apply(bool acknowledged);
-    bool ConfirmProtectionChange(bool protecting, bool acknowledged);
+    /// `lifting` when the values would remove the protection that the chip holds, which erases it.
+    bool ConfirmProtectionChange(bool protecting, bool lifting, bool acknowledged);
     bool ReadBack(bool programmed);
 
     Debuggee& debuggee_;

@@ -37,7 +37,7 @@ constexpr size_t kMappedSize = 11;
 }  // namespace
 
 cDbgTarget::cDbgTarget(std::unique_ptr<cBivoLink> link, const chip_config_t& chip, cDmCellSet& cells,
-                       UserContextKeeper& keeper, bool hotPlug)
+                       UserContextKeeper& keeper, const bool& hotPlug)
     : link_(std::move(link)),
       chip_(chip),
       cells_(cells),

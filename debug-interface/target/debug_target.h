@@ -40,9 +40,10 @@ protected:
 class cDbgTarget {
 public:
     cDbgTarget(std::unique_ptr<cBivoLink> link, const chip_config_t& chip, cDmCellSet& cells, UserContextKeeper& keeper,
-               bool hotPlug);
+               const bool& hotPlug);
 
     [[nodiscard]] cBivoLink& Link() { return *link_; }
+    /// While the hot-plug start lasts: the flag is the session's, which the first status poll clears.
     [[nodiscard]] bool IsHotPlug() const { return hotPlug_; }
 
     /// `configuration` names the emulator's netlist; empty for its default.
@@ -98,7 +99,7 @@ private:
     CoreStatus status_;
     uint32_t lastPc_ = 0;
     uint32_t releasedPc_ = 0;  ///< As the context of the last release had it.
-    bool hotPlug_;
+    const bool& hotPlug_;
     bool linkOpen_ = false;
     bool abortRequested_ = false;
     bool flushPending_ = false;

@@ -2,6 +2,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <map>
+#include <optional>
+#include <sstream>
 
 #include "tests/mendo/debugger.h"
 #include "tests/mendo/error_codes.h"
@@ -12,6 +15,8 @@ namespace kelmora::test {
 namespace {
 
 using mendo::Error;
+using testing::AllOf;
+using testing::Each;
 using testing::HasSubstr;
 
 constexpr const char* kMcu = "QOR8-32K";
@@ -24,6 +29,35 @@ const Bytes kChosenOptions{0, 1, 0xFE, 2, 0xFD};
 int Command(const std::string& line) {
     DiDirectCommand(line.c_str(), 0);
     return TakeErrorNumber();
+}
+
+/// An MCU of the database, and the bench's chip that it is.
+struct Die {
+    const char* mcu;
+    const char* chip;
+    /// Plain option and ENGI bytes, without complements.
+    bool norv;
+    bool emulatorOnly = false;
+};
+
+/// Where byte `index` of the option bytes, or of the ENGI bytes, lies in the chip's file, and where its complement
+/// does, if it has one.
+std::pair<size_t, std::optional<size_t>> Layout(const Die& die, bool engi, size_t index) {
+    if (die.norv) return {index, std::nullopt};
+    if (engi) return {2 * index, 2 * index + 1};
+    if (index == 0) return {0, std::nullopt};
+    return {2 * index - 1, 2 * index};
+}
+
+/// The chip's files of a die, in the layout that it keeps them.
+Bytes OptionFile(const Die& die, bool engi, const Bytes& bytes) {
+    Bytes file(0x80);
+    for (size_t i = 0; i < bytes.size(); ++i) {
+        const auto [at, complement] = Layout(die, engi, i);
+        file[at] = bytes[i];
+        if (complement) file[*complement] = static_cast<uint8_t>(~bytes[i]);
+    }
+    return file;
 }
 
 class OptionSession : public DebuggerSession {
@@ -52,7 +86,125 @@ protected:
         std::ranges::copy(bytes, options.begin());
         WriteBytes(bench.MemoryFile(mcu, "options.bin"), options);
     }
+
+    static bool Carries(const Die& die) { return !die.emulatorOnly || GetParam().name == std::string("Ombrel"); }
+
+    /// The error number of the first call that failed of the configuration of `die` over a new link, opened with
+    /// `extra` options.
+    int Attach(const Die& die, const std::vector<const char*>& extra = {}) {
+        bench.Set("BivoChip", die.chip);
+        if (Open(nullptr, extra) == DI_OK && DiMendoInitIO(nullptr) == DI_OK) DiMendoSetConfig(die.mcu);
+        return TakeErrorNumber();
+    }
+
+    /// Attaches to the running chip, and stops it as a debugger does before it changes anything. The error number of
+    /// the first call that failed.
+    int HotPlug(const Die& die) {
+        if (const int error = Attach(die, {"-hotplug"})) return error;
+        di_exec_status_t status{};
+        if (DiExecGetStatus(&status) != DI_OK || DiExecStop() != DI_OK || DiExecGetStatus(&status) != DI_OK) {
+            return TakeErrorNumber();
+        }
+        return status.cause == DI_CAUSE_USER_STOP ? 0 : -1;
+    }
+
+    [[nodiscard]] Bytes ChipFile(const Die& die, const char* file) const {
+        return ReadBytes(bench.MemoryFile(die.chip, file));
+    }
+    /// The option or ENGI bytes of the chip, as a factory-new one holds them if it has none yet.
+    [[nodiscard]] Bytes OptionsOf(const Die& die, bool engi) const {
+        const Path file = bench.MemoryFile(die.chip, engi ? "engi.bin" : "options.bin");
+        return std::filesystem::exists(file) ? ReadBytes(file) : OptionFile(die, engi, {0, 0, 0});
+    }
+    void WriteChipFile(const Die& die, const char* file, const Bytes& bytes) const {
+        std::filesystem::create_directories(bench.MemoryFile(die.chip).parent_path());
+        WriteBytes(bench.MemoryFile(die.chip, file), bytes);
+    }
+    void MakeFactoryNew(const Die& die) const { std::filesystem::remove_all(bench.MemoryFile(die.chip).parent_path()); }
 };
+
+/// The first `count` bytes of a file.
+Bytes Head(const Bytes& bytes, size_t count) {
+    return {bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(std::min(count, bytes.size()))};
+}
+
+// Lifting the read-out protection erases flash and EEPROM. A chip that hides its options behind it is written only
+// once the engineer has acknowledged that, whatever value the session changed.
+TEST_P(OptionSession, AChipThatHidesItsOptionsIsErasedOnlyWhenAcknowledged) {
+    const Die dies[] = {
+        {"QOR8-128K", "QOR8-128K", false},  // the TMU tells
+        {"QOR8L-32K", "QOR8L-32K", true},   // the flash status register tells
+        {"QOR8L-32K-BIVO_EMU", "QOR8L-32K", true, true},
+    };
+    const Bytes program = RandomBytes(0x400, 3), data = RandomBytes(0x400, 4);
+    for (const Die& die : dies) {
+        if (!Carries(die)) continue;
+        SCOPED_TRACE(die.mcu);
+        const Bytes hidden = OptionFile(die, false, {1, 0, 0});
+        WriteChipFile(die, "options.bin", hidden);
+        WriteChipFile(die, "flash.bin", program);
+        WriteChipFile(die, "data.bin", data);
+
+        ASSERT_EQ(Attach(die), Code(Error::ReadOutProtected));
+        for (const char* bare : {"-set CLOCK Crystal", "-set ROP Off", "-end"}) {
+            EXPECT_EQ(Command(std::string("mcuoption ") + bare), Code(Error::FlashWillBeErased)) << bare;
+        }
+        ASSERT_EQ(Command("mcuoption -show"), Code(Error::ReadOutProtected));
+        EXPECT_EQ(std::string(TakeAnswer().c_str()), "Options not retrieved");
+        DiMendoClose(0);
+        EXPECT_EQ(Head(ChipFile(die, "flash.bin"), program.size()), program);
+        EXPECT_EQ(Head(ChipFile(die, "data.bin"), data.size()), data);
+        EXPECT_EQ(ChipFile(die, "options.bin"), hidden);
+
+        // Acknowledged, the session goes on, and the chip is the debugger's again.
+        ASSERT_EQ(Attach(die), Code(Error::ReadOutProtected));
+        EXPECT_EQ(Command("mcuoption -set CLOCK Crystal"), Code(Error::FlashWillBeErased));
+        EXPECT_EQ(Command("mcuoption -endack"), 0);
+        EXPECT_EQ(Command("mcuoption -show"), 0);
+        EXPECT_THAT(TakeAnswer(), AllOf(HasSubstr("ROP:Off"), HasSubstr("CLOCK:Crystal")));
+        DiMendoClose(0);
+        EXPECT_THAT(Head(ChipFile(die, "flash.bin"), program.size()), Each(0));
+        EXPECT_THAT(Head(ChipFile(die, "data.bin"), data.size()), Each(0));
+        const Bytes options = ChipFile(die, "options.bin");
+        EXPECT_EQ(options[Layout(die, false, 0).first] & 1, 0) << "still protected";
+        EXPECT_EQ(options[Layout(die, false, 2).first] & 2, 2) << "no crystal";
+        EXPECT_EQ(Attach(die), 0);
+        DiMendoClose(0);
+    }
+}
+
+// The ENGI bytes need the test mode, which the emulator alone drives; a hot plug must not keep the memories locked
+// there once the first poll has ended its start.
+TEST_P(OptionSession, TheEngiBytesAreWrittenAfterAHotPlugWhereTheLinkHasATestMode) {
+    const bool emulator = GetParam().name == std::string("Ombrel");
+    const std::vector<Die> dies = emulator
+        ? std::vector<Die>{{"Zv79_EMULATOR", "Zv79_EMULATOR", false}, {"QOR8L-8K-BIVO_EMU", "QOR8L-8K", true}}
+        : std::vector<Die>{{"QOR8L-8K", "QOR8L-8K", true}};
+    const auto attach = [&] {
+        for (const Die& die : dies) {
+            SCOPED_TRACE(die.mcu);
+            MakeFactoryNew(die);
+            EXPECT_EQ(HotPlug(die), 0);
+            const int error = Command("mcuoption -set TRIM Fast");
+            EXPECT_EQ(Command("mcuoption -show"), 0);
+            const std::string shown = TakeAnswer();
+            DiMendoClose(0);
+            const uint8_t trim = ChipFile(die, "engi.bin")[Layout(die, true, 1).first];
+            if (emulator) {
+                EXPECT_EQ(error, 0);
+                EXPECT_EQ(trim, 1);
+                const size_t layout = die.norv ? 2 : 4;
+                EXPECT_EQ(Head(ChipFile(die, "engi.bin"), layout), Head(OptionFile(die, true, {0, 1}), layout));
+            } else {
+                EXPECT_EQ(error, Code(mendo::BivoError::BadParameter));  // no test mode
+                EXPECT_EQ(trim, 0);
+            }
+            EXPECT_THAT(shown, HasSubstr(trim ? "TRIM:Fast" : "TRIM:Nominal"));
+        }
+        std::_Exit(HasFailure() ? 1 : 0);
+    };
+    EXPECT_EXIT(attach(), testing::ExitedWithCode(0), "");
+}
 
 // A debugger that still holds the id of a breakpoint from before must not free another with it.
 TEST_P(OptionSession, ABreakpointIdIsNeverGivenTwice) {
@@ -260,7 +412,154 @@ TEST_P(OptionSession, AnInterruptedSessionCanBeRunAgain) {
     EXPECT_GT(brokenPairs, 0) << "no failure cut a pair in two";
 }
 
+/// How the shown options stand for the chip's bytes: the option, whether the ENGI bytes hold it, its byte, its mask,
+/// and the names of its values.
+struct Field {
+    const char* option;
+    bool engi;
+    size_t byte;
+    uint8_t mask;
+    std::map<uint8_t, std::string> names;
+};
+const Field kFields[] = {
+    {"ROP", false, 0, 0x01, {{0, "Off"}, {1, "On"}}},
+    {"PCODE", false, 0, 0x02, {{0, "Off"}, {2, "On"}}},
+    {"UBC", false, 1, 0x03, {{0, "None"}, {1, "Small"}, {2, "Large"}, {3, "Large"}}},
+    {"WATCHDOG", false, 2, 0x01, {{0, "Software"}, {1, "Hardware"}}},
+    {"CLOCK", false, 2, 0x02, {{0, "Internal RC"}, {2, "Crystal"}}},
+    {"TRIM", true, 1, 0x01, {{0, "Nominal"}, {1, "Fast"}}},
+};
+
+/// What the chip's files hold of each option, by the option's name; none for a byte whose pair is broken.
+std::map<std::string, std::optional<std::string>> Held(const Die& die, const Bytes& options, const Bytes& engi) {
+    std::map<std::string, std::optional<std::string>> held;
+    for (const Field& field : kFields) {
+        const Bytes& file = field.engi ? engi : options;
+        const auto [at, complement] = Layout(die, field.engi, field.byte);
+        if (complement && (file[at] ^ file[*complement]) != 0xFF) {
+            held[field.option] = std::nullopt;
+        } else {
+            held[field.option] = field.names.at(file[at] & field.mask);
+        }
+    }
+    return held;
+}
+
+/// What the shown options say that the chip does not hold; empty when it holds them all.
+std::string Misshown(const std::string& shown, const std::map<std::string, std::optional<std::string>>& held) {
+    std::string wrong;
+    if (shown == "Options not retrieved") return wrong;
+    std::istringstream lines(shown);
+    for (std::string line; std::getline(lines, line);) {
+        const size_t colon = line.find(':');
+        const auto chip = held.find(line.substr(0, colon));
+        if (chip == held.end()) continue;  // not in the bytes
+        if (line.substr(colon + 1) != chip->second.value_or("a broken pair")) {
+            wrong += line + " where the chip holds " + chip->second.value_or("a broken pair") + "; ";
+        }
+    }
+    return wrong;
+}
+
+/// The failed-command sweep of a session that sets an option byte and an ENGI byte, on each die that has ENGI bytes.
+class FailedSession : public OptionSession {
+protected:
+    struct Outcome {
+        bool done;
+        std::optional<std::string> shown;
+    };
+
+    /// Sessions with a failed command, counted by what "-show" answered after the failure.
+    struct Counts {
+        int sessions = 0;
+        int done = 0;
+        int shownAsSet = 0;
+        int shownAsTheChipHeld = 0;
+        int notRetrieved = 0;
+        int showFailed = 0;
+    };
+
+    static std::vector<Die> Dies() {
+        if (GetParam().name == std::string("Ombrel")) {
+            return {{"Zv79_EMULATOR", "Zv79_EMULATOR", false}, {"QOR8L-8K-BIVO_EMU", "QOR8L-8K", true}};
+        }
+        return {{"QOR8L-8K", "QOR8L-8K", true}};  // no test mode: every ENGI write fails
+    }
+
+    Outcome Session(const Die& die, bool hotPlug) {
+        bool done = (hotPlug ? HotPlug(die) : Attach(die)) == 0;
+        for (const char* step : {"-begin", "-set CLOCK Crystal", "-set TRIM Fast", "-end"}) {
+            done = Command(std::string("mcuoption ") + step) == 0 && done;
+        }
+        // A failure may fall on the show itself; one more is then no failure of its own.
+        Outcome outcome{done, std::nullopt};
+        if (Command("mcuoption -show") == 0 || Command("mcuoption -show") == 0) outcome.shown = TakeAnswer().c_str();
+        outcome.done = DiMendoClose(0) == DI_OK && outcome.done;
+        return outcome;
+    }
+
+    /// Fails each command of the session in turn, from the last ones of its configuration on, which alone leaves no
+    /// options to show; then all commands from each on.
+    Counts Sweep(bool hotPlug) {
+        Counts counts;
+        for (const Die& die : Dies()) {
+            MakeFactoryNew(die);
+            uint64_t start = bench.Commands();
+            EXPECT_EQ(hotPlug ? HotPlug(die) : Attach(die), 0);
+            DiMendoClose(0);
+            const uint64_t first = bench.Commands() - start - GetParam().closeCommands - 12;
+            start = bench.Commands();
+            Session(die, hotPlug);
+            const uint64_t whole = bench.Commands() - start;
+
+            for (const char* fault : {"FailAt", "DeadFrom"}) {
+                for (uint64_t at = first; at <= whole && !HasFailure(); ++at) {
+                    SCOPED_TRACE(testing::Message() << die.mcu << ", " << fault << " = " << at << " of " << whole);
+                    MakeFactoryNew(die);
+                    bench.Set(fault, bench.Commands() + at);
+                    const Outcome outcome = Session(die, hotPlug);
+                    bench.Unset(fault);
+                    Tally(outcome, Held(die, OptionsOf(die, false), OptionsOf(die, true)), counts);
+                }
+            }
+        }
+        EXPECT_GT(counts.shownAsTheChipHeld, 0) << "no failure left the chip's own values to be shown";
+        return counts;
+    }
+
+    static void Tally(const Outcome& outcome, const std::map<std::string, std::optional<std::string>>& held,
+                      Counts& counts) {
+        ++counts.sessions;
+        if (outcome.done) {
+            ++counts.done;
+            EXPECT_EQ(held.at("CLOCK"), "Crystal") << "reported done";
+            EXPECT_EQ(held.at("TRIM"), "Fast") << "reported done";
+        }
+        if (!outcome.shown) {
+            ++counts.showFailed;
+        } else if (*outcome.shown == "Options not retrieved") {
+            ++counts.notRetrieved;
+        } else {
+            EXPECT_EQ(Misshown(*outcome.shown, held), "") << *outcome.shown;
+            ++(outcome.shown->find("TRIM:Fast") != std::string::npos ? counts.shownAsSet : counts.shownAsTheChipHeld);
+        }
+    }
+};
+
+// Whatever driver command of a session fails, "-show" then names only what the chip holds, or says that the options
+// were not read; and a session that says it is done has written all its values.
+TEST_P(FailedSession, ShowsOnlyWhatTheChipHolds) {
+    Sweep(false);
+}
+
+// "-hotplug" stays on for the life of the library, so this runs in a process of its own.
+TEST_P(FailedSession, ShowsOnlyWhatTheChipHoldsAfterAHotPlug) {
+    EXPECT_EXIT((Sweep(true), std::_Exit(HasFailure() ? 1 : 0)), testing::ExitedWithCode(0), "");
+}
+
 INSTANTIATE_TEST_SUITE_P(Links, OptionSession, testing::ValuesIn(kDebugLinks),
+                         [](const testing::TestParamInfo<DebugLink>& link) { return std::string(link.param.name); });
+INSTANTIATE_TEST_SUITE_P(Links, FailedSession, testing::ValuesIn(kDebugLinks),
                          [](const testing::TestParamInfo<DebugLink>& link) { return std::string(link.param.name); });
 
 }  // namespace
