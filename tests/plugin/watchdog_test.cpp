@@ -60,8 +60,8 @@ TEST_F(Watchdog, ALongJobKeepsTheWatchdogOfEachFamilyFromBiting) {
 }
 
 // The back end refreshes the watchdog before each chunk that it hands to the loader; within a chunk that is left to the
-// loader. Here the whole flash goes to it at once, which takes longer than the watchdog waits, and neither
-// a halt of the core nor the device set-up stops it.
+// loader. Here the whole flash goes to it at once, which takes longer than the watchdog waits, and neither a halt of
+// the core nor the device set-up stops it.
 TEST_F(Watchdog, TheLoaderRefreshesAStartedWatchdogWithinOneLongRun) {
     for (const char* id : {"9A8", "9B0", "410"}) {
         SCOPED_TRACE(id);
