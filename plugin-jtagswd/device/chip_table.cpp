@@ -74,7 +74,7 @@ constexpr Row kRows[] = {
     {0x434, Optcr,         TwoBanks,       24,  {.pcrop = ModeBit, .optionOnes = {0x03, 0x30}}},
     {0x441, Optcr,         Sectors,        12,  {.pcrop = ModeBit, .optionOnes = {0x03, 0x30}}},
     {0x458, Optcr,         Sectors,        8,   {.pcrop = ModeBit, .optionOnes = {0x03, 0x30}}},
-    {0x463, Optcr,         LongSingleBank, 8,   {.pcrop = ModeBit, .optionOnes = {0x03, 0x00}}},
+    {0x463, Optcr,         LongSingleBank, 15,  {.pcrop = ModeBit, .optionOnes = {0x03, 0x00}}},
     {0x449, OptcrExt,      LargeSectors,   8,   {.optionOnes = {0x03, 0x3F}}},
     {0x451, OptcrExt,      OneOrTwoBanks,  12,  {.optionOnes = {0x03, 0x00}}},
     {0x452, OptcrExt,      Sectors,        8,   {.pcrop = SectorRegister, .optionOnes = {0x03, 0x3F}}},

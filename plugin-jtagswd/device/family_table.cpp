@@ -105,7 +105,8 @@ constexpr Family Clocked() {
     Family family = kObr;
     family.group = ObrClocked;
     family.loader = Loader::Kastrel;
-    family.leavesWatchdogs = true;
+    family.watchdogs.independent = 0x40006008;
+    family.skipsWatchdogSetUp = true;
     family.optionRoutine = OptionRoutineKind::Clocked;
     family.idInHighBits = true;
     family.connectThenReset = true;

@@ -113,7 +113,9 @@ struct Family {
     BankRegisters secondBank{0x4002204C, 0x40022050, 0x40022054, 0};
 
     Watchdogs watchdogs{.independent = 0x40003000, .secondIndependent = 0, .window = 0};
-    bool leavesWatchdogs = false;  ///< Its watchdogs are neither set up nor refreshed by the loader.
+    /// Its watchdogs are not slowed down and stopped for halts when the chip is initialised: nothing in the clocked
+    /// chips' debug unit stops theirs, and the refreshes alone keep it from biting.
+    bool skipsWatchdogSetUp = false;
     WatchdogFreeze freeze{0x08, Bit(11) | Bit(12), "DBGMCU_APB1_FZ"};
 
     Alignments alignment{.flash = 4, .eeprom = 8, .eepromProgram = 256};

@@ -200,9 +200,7 @@ ProbeResultCode cFlashLoader::RunToDone(const RoutineLayout& layout, platform::D
 }
 
 ProbeResultCode cFlashLoader::RefreshIndependentWatchdogs() {
-    const Family& family = FamilyOf(chip_);
-    if (family.leavesWatchdogs) return Ok;
-    const Watchdogs& watchdogs = family.watchdogs;
+    const Watchdogs& watchdogs = FamilyOf(chip_).watchdogs;
     for (const uint32_t key : {watchdogs.independent, watchdogs.secondIndependent}) {
         if (key != 0) RETURN_ON_FAILURE(link_.WriteWord(key, KELMORA_WATCHDOG_RELOAD_KEY));
     }

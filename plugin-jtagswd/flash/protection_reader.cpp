@@ -1,7 +1,5 @@
 #include "plugin-jtagswd/flash/protection_reader.h"
 
-#include <algorithm>
-
 #include "plugin-jtagswd/device/family_table.h"
 #include "plugin-jtagswd/flash/option_registers.h"
 
@@ -66,15 +64,14 @@ private:
 
     bool DecodeOptcr() {
         constexpr unsigned kSectorBitsAt = 16;
-        constexpr unsigned kSectorsInRegister = 12;
+        // The chips with two banks keep the second bank's guards in a second register, at the same bits.
+        const bool secondRegister = chip_.organisation == Organisation::TwoBanks;
         uint32_t secondOptions = UINT32_MAX;
         if (!ReadOptcrBanks() || !ReadOptcrPcrop()) return false;
-        if (chip_.protectionBits > kSectorsInRegister
-            && !Read(registers_.optionControl2, secondOptions, "2nd Option")) {
-            return false;
-        }
+        if (secondRegister && !Read(registers_.optionControl2, secondOptions, "2nd Option")) return false;
         // With PcRop the sector bits mean that instead.
-        const uint32_t sectors = LowBits(std::min(chip_.protectionBits, kSectorsInRegister)) << kSectorBitsAt;
+        const unsigned inEach = secondRegister ? chip_.protectionBits / 2 : chip_.protectionBits;
+        const uint32_t sectors = LowBits(inEach) << kSectorBitsAt;
         state_.writeProtected = !state_.pcropActive && !AllSet(options_ & secondOptions, sectors);
         return true;
     }

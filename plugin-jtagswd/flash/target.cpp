@@ -111,7 +111,7 @@ bool Target::Connect() {
 
 bool Target::TameWatchdogs() {
     const Family& family = FamilyOf(device.chip);
-    if (family.leavesWatchdogs) return true;
+    if (family.skipsWatchdogSetUp) return true;
     const Watchdogs& watchdogs = family.watchdogs;
     return SlowDownWatchdog(Registers(), watchdogs.secondIndependent)
         && SlowDownWatchdog(Registers(), watchdogs.independent) && SlowDownWindowWatchdog(Registers(), watchdogs.window)

@@ -1,3 +1,4 @@
+#include <cctype>
 #include <charconv>
 
 #include "platform/text.h"
@@ -109,6 +110,22 @@ protected:
         const auto text = config::Value(config::kDeviceFile, "DEVICE." + chip + ".BRENK." + section, key, 100);
         return ParseNumber(text.value_or("none")).value_or(0xDEADBEEF);
     }
+
+    /// The write-protection guards that the OPTIONS tab offers: bits of guard bytes, or with an OPTR areas of pages.
+    uint32_t GuardsOffered() {
+        uint32_t guards = 0;
+        for (const std::string& option : Area("OPTIONS").lineNames) {
+            if (option.starts_with("GUARD_") && option.ends_with("_FIRST")) ++guards;
+            const std::string section = "DEVICE." + chip + ".Tessik.Tab.OPTIONS." + option;
+            for (const std::string& field :
+                 config::List(config::kDeviceFile, section, 10'000).value_or(config::Lines{})) {
+                if (field.starts_with("GUARD") && field.size() > 5
+                    && std::isdigit(static_cast<unsigned char>(field[5])))
+                    ++guards;
+            }
+        }
+        return guards;
+    }
 };
 
 // What a chip's row in the plug-in says and what its device in the shipped file says must agree, for each chip.
@@ -121,6 +138,11 @@ TEST_F(ChipTable, AgreesWithEveryShippedDevice) {
         ASSERT_NE(row, nullptr);
         shipped.push_back(row->id);
         EXPECT_EQ(Key("PARAMETERS", "Flh_Size") * 1024, row->flashSize);
+
+        // A guard that the plug-in does not read would protect without its saying so.
+        const uint32_t guards = GuardsOffered();
+        EXPECT_GT(guards, 0U);
+        EXPECT_LE(guards, row->protectionBits) << "guards offered, and protection bits read";
 
         // Each line of the map is one page or sector of the plug-in's, or whole pages of it.
         const DeviceArea flash = Area("FLASH");

@@ -13,6 +13,9 @@
 #include "tests/support/test_bench.h"
 #include "tests/support/test_host.h"
 
+/// Shows what the product said when an operation fails.
+#define ASSERT_DONE(operation) ASSERT_EQ(operation, 1) << Complaints()
+
 namespace kelmora::test {
 
 /// The identifiers of the Cortex-M devices that the product ships, as its device file lists them.
@@ -85,6 +88,14 @@ protected:
         std::filesystem::copy_file(file, folder / file.filename());
     }
 
+    /// Reads the OPTIONS tab, sets one option byte on it, and programs and verifies the options, as a user would.
+    void ProgramOption(const std::string& name, uint8_t value) {
+        const DeviceArea options = Area("OPTIONS");
+        ASSERT_DONE(EAllRead(options.index));
+        options.At(options.AddressOf(name)) = value;
+        ASSERT_DONE(EProgAll(options.index) && EVerifyAll(options.index));
+    }
+
     /// Every error and warning since the last call.
     std::string Complaints() { return received.TakeComplaints(); }
 
@@ -97,9 +108,6 @@ protected:
 };
 
 }  // namespace kelmora::test
-
-/// Shows what the product said when an operation fails.
-#define ASSERT_DONE(operation) ASSERT_EQ(operation, 1) << Complaints()
 
 /// The operation fails, and says `text`.
 #define EXPECT_REFUSED(operation, text) \

@@ -1,3 +1,5 @@
+#include "plugin-jtagswd/flash/flash_loader.h"
+#include "plugin-jtagswd/flash/flash_unlock.h"
 #include "tests/plugin/plugin_test.h"
 
 namespace kelmora::test {
@@ -30,6 +32,8 @@ TEST_F(Watchdog, ALongJobKeepsTheWatchdogOfEachFamilyFromBiting) {
         {"430", 0x01},  // The largest page flash, with two banks.
         {"446", 0x01},  // Page flash that reloads its options.
         {"448", 0x01},  // Page flash with the other option routine.
+        {"9A8", 0x01},  // Page flash with its own clock, whose watchdog no halt stops.
+        {"9B0", 0x01},  // The same, with twice the flash.
         {"419", 0x20},  // Sectors, with two banks.
         {"451", 0x20},  // Sectors, with boot addresses.
         {"437", 0x10},  // Half pages.
@@ -52,6 +56,31 @@ TEST_F(Watchdog, ALongJobKeepsTheWatchdogOfEachFamilyFromBiting) {
         ASSERT_DONE(EAllRead(flash.index));
         EXPECT_TRUE(flash.Content() == image);
         EXPECT_TRUE(ChipMemory() == image);
+    }
+}
+
+// The back end refreshes the watchdog before each chunk that it hands to the loader; within a chunk that is left to the
+// loader. Here the whole flash goes to it at once, which takes longer than the watchdog waits, and neither a halt of
+// the core nor the device set-up stops it.
+TEST_F(Watchdog, TheLoaderRefreshesAStartedWatchdogWithinOneLongRun) {
+    for (const char* id : {"9A8", "9B0", "410"}) {
+        SCOPED_TRACE(id);
+        Mount(id);
+        StartWatchdogsAtReset("STARTUP", 0x01);
+
+        jtagswd::cProbeLink link;
+        ASSERT_EQ(link.OpenAndConnect(jtagswd::Protocol::Swd, ProductDir(), jtagswd::ConnectMode::UnderReset, 0),
+                  jtagswd::ProbeResultCode::Ok);
+        jtagswd::cFlashLoader loader(link, ProductDir());
+        const jtagswd::DeviceSettings device = jtagswd::ReadDeviceSettings(chip, {}).value();
+        ASSERT_TRUE(Succeeded(loader.IdentifyDevice()) && UnlockFlash(jtagswd::RegisterAccess(link), device));
+
+        const Bytes image = RandomBytes(Area("FLASH").image.size());
+        const uint64_t before = bench.Commands();
+        ASSERT_EQ(loader.ProgramFlash(kFlash, image, false), jtagswd::ProbeResultCode::Ok);
+        link.Close();
+        ASSERT_GT(bench.Commands() - before, 600U);  // Longer than the half second that it waits after a reset.
+        EXPECT_TRUE(bench.Flash(chip) == image);
     }
 }
 
