@@ -51,6 +51,11 @@ TEST_F(Watchdog, ALongJobKeepsTheWatchdogOfEachFamilyFromBiting) {
         flash.FillRandomly();
         const Bytes image = flash.Content();
         ASSERT_DONE(EProgAll(flash.index));
+        if (flash.erasable) {
+            ASSERT_DONE(EEraseArea(flash.index, kFlash, flash.Last()));
+            ASSERT_DONE(EBlankAll(flash.index));
+            ASSERT_DONE(EProgAll(flash.index));
+        }
         ASSERT_DONE(EVerifyAll(flash.index));
         flash.Fill(0);
         ASSERT_DONE(EAllRead(flash.index));
