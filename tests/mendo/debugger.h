@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 #include "tests/mendo/client.h"
 #include "tests/mendo/links.h"
 #include "tests/support/test_bench.h"
@@ -10,8 +12,17 @@
 // What a debugger does through the library's exports, and a session of one over each link.
 namespace kelmora::test {
 
-constexpr uint32_t kPc = 0, kA = 2, kX = 4, kSp = 5;
+constexpr uint32_t kPc = 0, kCc = 1, kA = 2, kY = 3, kX = 4, kSp = 5;
+constexpr uint32_t kCoreRegisters = 0x7F00;
 constexpr uint32_t kProgram = 0x9000;
+/// The chip of most sessions, and its memories.
+constexpr char kMcu[] = "QOR8-32K";
+constexpr uint32_t kFlash = 0x8000;
+constexpr uint32_t kEeprom = 0x4000;
+/// Long enough to be programmed through the monitor in RAM.
+constexpr uint32_t kSection = 0x1000;
+/// The debugger's own data, below the stack.
+constexpr uint32_t kRamData = 0x600;
 constexpr uint8_t kIncrementA = 0x02, kPushA = 0x07, kJump = 0x08;
 
 /// The error number of a binary download.
@@ -33,6 +44,30 @@ inline uint32_t Register(uint32_t id) {
     di_value_t value{};
     EXPECT_EQ(DiRegisterRead(id, &value), DI_OK);
     return di_value_number(value);
+}
+
+/// What a debugger knows of the stopped core.
+struct Registers {
+    uint32_t pc = 0, a = 0, x = 0, y = 0, sp = 0, cc = 0;
+    bool operator==(const Registers&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Registers& r) {
+    return out << std::hex << "PC " << r.pc << " A " << r.a << " X " << r.x << " Y " << r.y << " SP " << r.sp << " CC "
+               << r.cc;
+}
+
+/// As the library has them, saved at the last stop.
+inline Registers LibraryRegisters() {
+    return {Register(kPc), Register(kA), Register(kX), Register(kY), Register(kSp), Register(kCc)};
+}
+
+/// As the core has them: A, PC, X, Y, SP and CC, each most significant byte first.
+inline Registers ChipRegisters() {
+    const Bytes bytes = Read(kCoreRegisters, 11);
+    const auto at = [&](size_t i) { return uint32_t{bytes[i]}; };
+    return {
+        at(1) << 16 | at(2) << 8 | at(3), at(0), at(4) << 8 | at(5), at(6) << 8 | at(7), at(8) << 8 | at(9), at(10)};
 }
 
 inline int SetBreakpoint(uint32_t address) {

@@ -10,10 +10,6 @@
 namespace kelmora::test {
 namespace {
 
-constexpr char kMcu[] = "QOR8-32K";
-constexpr uint32_t kFlash = 0x8000;
-/// Long enough to be programmed through the monitor in RAM.
-constexpr uint32_t kSection = 0x1000;
 constexpr uint32_t kMonitor = 0x100;
 constexpr int kCoreRunning = Code(mendo::Error::CoreRunning),
               kFlashWhileRunning = Code(mendo::Error::FlashWhileRunning), kCancelled = Code(mendo::BivoError::Aborted);
@@ -251,7 +247,6 @@ TEST_P(Debugger, CodeWrittenAtTheStoppedPcIsWhatRunsNext) {
 
 // The monitor borrows the core; once the burst is over, every register is the program's again, on the chip.
 TEST_P(Debugger, ALongDownloadGivesTheCoreAllItsRegistersBack) {
-    constexpr uint32_t kCc = 1, kY = 3;
     LoadLoop(kMcu);
     for (const auto& [id, value] : {std::pair{kX, 0x1234U}, {kY, 0x5678U}, {kSp, 0x7F0U}, {kCc, 0x21U}}) {
         ASSERT_EQ(DiRegisterWrite(id, di_make_value(value)), DI_OK);

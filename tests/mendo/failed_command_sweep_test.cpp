@@ -13,27 +13,6 @@
 namespace kelmora::test {
 namespace {
 
-constexpr char kMcu[] = "QOR8-32K";
-constexpr uint32_t kFlash = 0x8000;
-constexpr uint32_t kEeprom = 0x4000;
-constexpr uint32_t kCoreRegisters = 0x7F00;
-/// Long enough to be programmed through the monitor in RAM.
-constexpr uint32_t kSection = 0x1000;
-/// The debugger's own data, below the stack.
-constexpr uint32_t kRamData = 0x600;
-constexpr uint32_t kCc = 1, kY = 3;
-
-/// What a debugger knows of the stopped core.
-struct Registers {
-    uint32_t pc = 0, a = 0, x = 0, y = 0, sp = 0, cc = 0;
-    bool operator==(const Registers&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const Registers& r) {
-    return out << std::hex << "PC " << r.pc << " A " << r.a << " X " << r.x << " Y " << r.y << " SP " << r.sp << " CC "
-               << r.cc;
-}
-
 enum class Fault { None, FailAt, DeadFrom };
 
 /// Drives the calls of one session; the first call that fails is checked, and with FailAt made again.
@@ -211,37 +190,7 @@ private:
             const di_value_t value = di_make_value(0x5A);
             EXPECT_EQ(Result(DiMemoryWrite(di_make_addr(kEeprom + 8), &value, 1)), 0) << "an EEPROM write";
         }
-        EXPECT_EQ(ReadRam(), ram_) << "the RAM";
-    }
-
-    static Registers LibraryRegisters() {
-        const auto read = [](uint32_t id) {
-            di_value_t value{};
-            EXPECT_EQ(DiRegisterRead(id, &value), DI_OK);
-            return di_value_number(value);
-        };
-        return {read(kPc), read(kA), read(kX), read(kY), read(kSp), read(kCc)};
-    }
-
-    /// As the core has them: A, PC, X, Y, SP and CC, each most significant byte first.
-    static Registers ChipRegisters() {
-        std::vector<di_value_t> values(11);
-        EXPECT_EQ(Result(DiMemoryRead(di_make_addr(kCoreRegisters), values.data(), 11)), 0);
-        const auto at = [&](size_t i) { return uint32_t{values[i].bytes[7]}; };
-        return {at(1) << 16 | at(2) << 8 | at(3),
-                at(0),
-                at(4) << 8 | at(5),
-                at(6) << 8 | at(7),
-                at(8) << 8 | at(9),
-                at(10)};
-    }
-
-    static Bytes ReadRam() {
-        std::vector<di_value_t> values(kRamData);
-        EXPECT_EQ(Result(DiMemoryRead(di_make_addr(0), values.data(), kRamData)), 0);
-        Bytes bytes;
-        for (const di_value_t& value : values) bytes.push_back(value.bytes[7]);
-        return bytes;
+        EXPECT_EQ(Read(0, kRamData), ram_) << "the RAM";
     }
 
     Fault fault_;
