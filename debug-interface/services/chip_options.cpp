@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "debug-interface/target/link_access.h"
+#include "debug-interface/target/wire_mode.h"
 
 namespace kelmora::mendo {
 
@@ -100,14 +101,13 @@ bool ChipOptions::WouldLiftProtection(bool& lifting) {
 }
 
 bool ChipOptions::IsInReach(bool& inReach) {
-    constexpr uint8_t kDebugModuleAccess = 0x20;  // of the single-wire control and status register
     inReach = !outOfReach_;
     if (inReach) return true;
     uint8_t status = 0;
     if (!ReadByte(debuggee_.target->Link(), debuggee_.Mcu().bivoRegAddr, status)) {
         return Traced("Failed reading BIVO_CSR");
     }
-    inReach = (status & kDebugModuleAccess) != 0;
+    inReach = (status & bivo_csr::kDebugModuleAccess) != 0;
     outOfReach_ = !inReach;
     return true;
 }

@@ -71,6 +71,7 @@ bool cDbgTarget::Reset(ResetMode mode) {
 }
 
 bool cDbgTarget::UpdateCoreStatus() {
+    if (!RequireDebugModule()) return false;
     bool halted = false;
     bool stalled = false;
     if (!wire_.IsHalted(halted) || (!halted && !cells_.Control().IsStalled(*link_, stalled))) return false;
@@ -107,7 +108,7 @@ bool cDbgTarget::Go() {
 /// A release that fails has changed nothing: the core stays stalled where it was, with its images, and the flash as
 /// the debugger had it. Only when the core has been released all the same, which the chip tells, does it run.
 bool cDbgTarget::Release(bool step) {
-    if (!wire_.ResetSafeMaskBit()) return false;
+    if (!RequireDebugModule() || !wire_.ResetSafeMaskBit()) return false;
     cDmRegister& control = cells_.Control();
     const cDmRegister before = control;
     const CoreStatus stopped = status_;
@@ -150,6 +151,7 @@ bool cDbgTarget::Abort() {
         ErrorLog().Print("Abort is not possible while chip is halted");
         return Fail(Error::AbortImpossible);
     }
+    if (!RequireDebugModule()) return false;
     AllowSoftwareBreaks();
     cells_.Control().Set(DmReg::Csr2, csr2::kStall);
     abortRequested_ = true;
@@ -157,22 +159,24 @@ bool cDbgTarget::Abort() {
 }
 
 bool cDbgTarget::ReadContext(cCpuContext& context) {
+    if (!RequireDebugModule()) return false;
     if (chip_.Mcu().bivoMonitorAddr == 0) return ReadMappedContext(context);
     return BivoMonitor(*link_, chip_.Mcu(), cells_.Control()).ReadContext(context);
 }
 
 bool cDbgTarget::WriteContext(const cCpuContext& context) {
+    if (!RequireDebugModule()) return false;
     releasedPc_ = context.pc;
     if (chip_.Mcu().bivoMonitorAddr == 0) return WriteMappedContext(context);
     return BivoMonitor(*link_, chip_.Mcu(), cells_.Control()).WriteContext(context);
 }
 
 bool cDbgTarget::ReadMemory(uint32_t address, std::span<uint8_t> bytes) {
-    return bytes.empty() || link_->MemoryRead(address, bytes);
+    return bytes.empty() || (RequireDebugModule() && link_->MemoryRead(address, bytes));
 }
 
 bool cDbgTarget::WriteMemory(uint32_t address, std::span<const uint8_t> bytes) {
-    return bytes.empty() || link_->MemoryWrite(address, bytes);
+    return bytes.empty() || (RequireDebugModule() && link_->MemoryWrite(address, bytes));
 }
 
 void cDbgTarget::RefreshCode(uint32_t address, size_t length) {
@@ -190,7 +194,7 @@ void cDbgTarget::CreateFlashProg() {
 }
 
 bool cDbgTarget::ProgramFlash(uint32_t address, std::span<const uint8_t> data) {
-    return RequireProgrammer() && flash_->Write(address, data);
+    return RequireProgrammer() && RequireDebugModule() && flash_->Write(address, data);
 }
 
 bool cDbgTarget::SetProgMode(CtrleeMode mode) {
@@ -261,6 +265,14 @@ bool cDbgTarget::RequireProgrammer() const {
     if (flash_) return true;
     ErrorLog().Print("m_pProg not initialized");
     return Fail(Error::BadParameters);
+}
+
+/// Without it, the chip would answer every read with zeros and drop every write, and say nothing.
+bool cDbgTarget::RequireDebugModule() const {
+    if (wire_.HoldsDebugModule()) return true;
+    ErrorLog().Print("The chip has had no debug module since its entry failed: configure it again");
+    link_->SetError(BivoError::ChipDoesNotAnswer);
+    return false;
 }
 
 }  // namespace kelmora::mendo

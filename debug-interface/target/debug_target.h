@@ -89,6 +89,7 @@ private:
     bool WriteMappedContext(const cCpuContext& context);
     bool FlushPipe();
     bool RequireProgrammer() const;
+    bool RequireDebugModule() const;
 
     std::unique_ptr<cBivoLink> link_;
     const chip_config_t& chip_;

@@ -8,14 +8,7 @@ namespace kelmora::mendo {
 namespace {
 
 using namespace std::chrono_literals;
-
-// The single-wire control and status register.
-constexpr uint8_t kSafeMask = 0x80;
-constexpr uint8_t kNoAccess = 0x40;
-constexpr uint8_t kDebugModuleAccess = 0x20;
-constexpr uint8_t kHighSpeed = 0x10;
-constexpr uint8_t kOffAtReset = 0x04;
-constexpr uint8_t kHighSpeedReady = 0x02;
+using namespace bivo_csr;
 
 constexpr auto kSettleTime = 20ms;
 
@@ -24,8 +17,8 @@ constexpr auto kSettleTime = 20ms;
 bool WireMode::Reset(ResetMode mode) {
     switch (mode) {
         case ResetMode::Entry:
-        case ResetMode::EntryTestMode: return Enter(mode);
-        case ResetMode::HotPlug: return Attach();
+        case ResetMode::EntryTestMode:
+        case ResetMode::HotPlug: return Enter(mode);
         case ResetMode::Communication:
         case ResetMode::PinLow: return link_.Reset(mode);
         default: return ResetAndSettle(mode);
@@ -71,7 +64,35 @@ bool WireMode::SwitchOff(bool keep) {
     return off;
 }
 
+/// An entry restarts the chip's single wire without its debug module, which only the end of the sequence gives back.
+/// When it fails in between, it is made once more, which costs the application nothing that the first has not.
 bool WireMode::Enter(ResetMode mode) {
+    if (!RunEntry(mode)) {
+        debugModuleHeld_ = ChipShowsDebugModule();
+        if (debugModuleHeld_) return false;
+        ErrorLog().Print("The chip was entered without its debug module: entering it again");
+        if (!RunEntry(mode)) {
+            // A refusal of the link's own leaves the chip as it was.
+            debugModuleHeld_ = ChipShowsDebugModule();
+            return false;
+        }
+        mendoClearError();
+    }
+    debugModuleHeld_ = true;
+    return true;
+}
+
+bool WireMode::RunEntry(ResetMode mode) {
+    return mode == ResetMode::HotPlug ? Attach() : EnterWithReset(mode);
+}
+
+/// As the chip tells, which may also be that it no longer answers at the host's speed.
+bool WireMode::ChipShowsDebugModule() {
+    uint8_t status = 0;
+    return ReadCsr(status) && (status & kDebugModuleAccess) != 0;
+}
+
+bool WireMode::EnterWithReset(ResetMode mode) {
     csrAddress_ = chip_.Mcu().bivoRegAddr;
     if (chip_.IsWorkaround2()) {
         active_ = link_.Reset(ResetMode::HotPlug);
