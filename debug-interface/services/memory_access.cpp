@@ -86,7 +86,16 @@ bool cMemoryAccess::Fill(uint32_t address, uint16_t count, const std::string& pa
 
 bool cMemoryAccess::WriteBlock(uint32_t address, std::vector<uint8_t> bytes) {
     vectors_.InterceptVectors(address, bytes);
-    return memory_.Write(address, bytes);
+    return AskChipAfterFailedReset() && memory_.Write(address, bytes);
+}
+
+/// A reset cut short may have reset the chip, which locks its memories and marks the reset in the debug module, where
+/// a flash monitor's run would wipe the mark. So before writing, the chip tells what it is: a new stall is taken as a
+/// break, which saves the context and unlocks the memories, and the next poll reports the reset.
+bool cMemoryAccess::AskChipAfterFailedReset() {
+    if (!debuggee_.HasOpenLink() || !debuggee_.target->IsStatusInDoubt()) return true;
+    mendoTrace("Asking the chip its status after a reset cut short");
+    return debuggee_.target->UpdateCoreStatus();
 }
 
 }  // namespace kelmora::mendo

@@ -22,6 +22,7 @@ public:
 
 private:
     bool WriteBlock(uint32_t address, std::vector<uint8_t> bytes);
+    bool AskChipAfterFailedReset();
 
     Debuggee& debuggee_;
     MappedMemory& memory_;

@@ -34,10 +34,12 @@ bool RunControl::SendChipReset(ResetMode mode) {
     return AfterReset(mode) || ForgetStall();
 }
 
-/// A reset cut short may or may not have reset the chip. Its stall is taken as new, so that the next poll saves the
-/// context and unlocks the memories again, and finishes the reset's work if the chip was reset.
+/// A reset cut short may or may not have reset the chip. Its stall is taken as new, so that the next poll, or the
+/// debugger's next write, saves the context and unlocks the memories again; the poll then finishes the reset's work if
+/// the chip was reset. The context is saved there, and not once more for the reset.
 bool RunControl::ForgetStall() {
     debuggee_.target->ForgetStall();
+    if (lastAction_ == Action::Reset) lastAction_ = Action::None;
     return false;
 }
 

@@ -54,6 +54,7 @@ bool cDbgTarget::OpenLink(const std::string& configuration) {
 bool cDbgTarget::Close(bool keepBivo) {
     if (!std::exchange(linkOpen_, false)) return true;
     status_ = {};
+    statusInDoubt_ = false;
     const bool switchedOff = wire_.SwitchOff(keepBivo);
     mendoClearError();
     const bool closed = link_->CloseHard();
@@ -77,13 +78,17 @@ bool cDbgTarget::UpdateCoreStatus() {
     if (!wire_.IsHalted(halted) || (!halted && !cells_.Control().IsStalled(*link_, stalled))) return false;
     if (!stalled) {
         status_.state = halted ? RunState::Halted : RunState::Running;
+        statusInDoubt_ = false;
         return true;
     }
     if (status_.state == RunState::Stalled) return true;
     // What a break does needs the core stalled; until the new stall is known, with the context saved, the next poll
     // asks again.
     const RunState before = std::exchange(status_.state, RunState::Stalled);
-    if (FindStopReason()) return true;
+    if (FindStopReason()) {
+        statusInDoubt_ = false;
+        return true;
+    }
     status_.state = before;
     return false;
 }
@@ -91,6 +96,7 @@ bool cDbgTarget::UpdateCoreStatus() {
 void cDbgTarget::NoteStalledByReset() {
     status_ = {RunState::Stalled, StopReason::Reset, 0};
     abortRequested_ = false;
+    statusInDoubt_ = false;
 }
 
 bool cDbgTarget::StepHard() {

@@ -59,8 +59,13 @@ public:
 
     /// For a reset of our own, after which the user context has been saved.
     void NoteStalledByReset();
-    /// The next status takes a stall as new.
-    void ForgetStall() { status_.state = RunState::Unknown; }
+    /// After a reset cut short, which may or may not have reset the chip and locked its memories: the next status
+    /// takes a stall as new, and the chip is to be asked before the debugger's next write.
+    void ForgetStall() {
+        status_.state = RunState::Unknown;
+        statusInDoubt_ = true;
+    }
+    [[nodiscard]] bool IsStatusInDoubt() const { return statusInDoubt_; }
 
     bool StepHard();
     bool Go();
@@ -104,6 +109,7 @@ private:
     bool linkOpen_ = false;
     bool abortRequested_ = false;
     bool flushPending_ = false;
+    bool statusInDoubt_ = false;  ///< Until the chip has told its status since a reset cut short.
 };
 
 }  // namespace kelmora::mendo

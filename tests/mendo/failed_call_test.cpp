@@ -24,6 +24,10 @@ uint32_t PolledCause() {
     return status.cause;
 }
 
+/// The flash controller's status register, and its bits that show the memories unlocked.
+constexpr uint32_t kFlashStatus = 0x5078;
+constexpr uint8_t kFlashUnlocked = 0x02, kEepromUnlocked = 0x08;
+
 /// The commands of one call, numbered from the start of its session.
 struct Commands {
     uint64_t first = 0, last = 0;
@@ -159,9 +163,10 @@ TEST_P(Debugger, APollAfterAFailedOneFindsTheStopAndItsContext) {
 }
 
 // A reset cut short may or may not have reset the chip; either way the memories stay writeable, with no reset again
-// and before the next poll. Disabled while the library still needs that poll: a reset whose first commands fail leaves
-// the EEPROM write refused as protected on every link, and over RLink a download refused too.
-TEST_P(Debugger, DISABLED_WritesAndDownloadsWorkAfterAFailedReset) {
+// and before the next poll, which still finds the core stopped after a long download and keeps the registers that the
+// debugger has written. The application then runs with its memories locked, as a reset leaves them, and not unlocked
+// by the debugger's keys.
+TEST_P(Debugger, WritesAndDownloadsWorkAfterAFailedReset) {
     const Bytes eeprom{0x11, 0x22, 0x33, 0x44};
     const Bytes section = RandomBytes(kSection, 2);
     const auto before = [&] {
@@ -178,6 +183,11 @@ TEST_P(Debugger, DISABLED_WritesAndDownloadsWorkAfterAFailedReset) {
             DiMemoryWrite(di_make_addr(kEeprom), values.data(), static_cast<uint32_t>(values.size()));
             EXPECT_EQ(TakeErrorNumber(), 0) << "the EEPROM write";
             EXPECT_EQ(Download(0xA000, section), 0);
+            ASSERT_EQ(DiRegisterWrite(kX, di_make_value(0x1234)), DI_OK);
+            EXPECT_NE(PolledCause(), DI_CAUSE_NONE) << "the core was left running";
+            EXPECT_EQ(Register(kX), 0x1234U) << "the register written before the poll";
+            ASSERT_EQ(DiExecContinue(), DI_OK);
+            EXPECT_EQ(Read(kFlashStatus, 1).front() & (kFlashUnlocked | kEepromUnlocked), 0) << "the memories' locks";
         });
         const Bytes data = ReadBytes(bench.MemoryFile(kMcu, "data.bin"));
         EXPECT_EQ(Bytes(data.begin(), data.begin() + static_cast<ptrdiff_t>(eeprom.size())), eeprom);
