@@ -83,10 +83,11 @@ bool SessionSetup::InitIO() {
         mendoClearError();
     }
 
-    auto link = CreateLink(linkKind_, [this] { return services_.callbacks.AbortProcess(); });
+    const AbortPoll abortPoll = [this] { return services_.callbacks.AbortProcess(); };
+    auto link = CreateLink(linkKind_, abortPoll);
     if (!link) return Traced("Error creating ICD target object");
-    debuggee_.target = std::make_unique<cDbgTarget>(std::move(link), debuggee_.chip, debuggee_.cells, services_.run,
-                                                    debuggee_.hotPlugInit);
+    debuggee_.target = std::make_unique<cDbgTarget>(std::move(link), abortPoll, debuggee_.chip, debuggee_.cells,
+                                                    services_.run, debuggee_.hotPlugInit);
     services_.spy.TargetCreated();
     return debuggee_.target->OpenLink("");
 }

@@ -114,6 +114,7 @@ bool cBivoProgPlenk::WaitStatus() {
         }
         if (status & kEndOfProgramming) return true;
         seen |= status;
+        if (Cancelled(&pause)) return false;
     } while (!deadline.Expired());
     pause.End();
     return seen & kWriteToProtectedPage ? Fail(ProgError::Protected, "Write to protected address") : TimedOut();
@@ -134,6 +135,7 @@ bool cBivoProgPlenk::ProgNBlockPlenk(uint32_t address, const BlockRun& data) {
     const uint32_t size = parameters_.blockSize;
     if (size == 0 || data.size() % size != 0) return BadLength(size);
     for (uint32_t done = 0; done < data.size(); done += size) {
+        if (done != 0 && Cancelled()) return false;
         const bool sent = Buffered([&] {
             return SetCtrleeMode(CtrleeMode::Block)
                 && (link_.MemoryWrite(address + done, data.Span(done, size))
@@ -283,11 +285,14 @@ bool cBivoProgPlenk::RestoreProgramState(CoreControl core, const ProgramState& p
 /// The monitor programs one buffer while the other is filled.
 bool cBivoProgPlenk::FeedMonitor(const BlockRun& data) {
     const auto await = [&](int buffer) {
-        return WaitProgDone(buffer) || Fail(ProgError::Buffer, "Error waiting prog done");
+        const Waited waited = WaitProgDone(buffer);
+        return waited == Waited::Done
+            || (waited == Waited::Failed && Fail(ProgError::Buffer, "Error waiting prog done"));
     };
     const size_t size = BufferSize();
     for (size_t fill = 0; fill < data.size() / size; ++fill) {
         const int buffer = fill % 2 == 0 ? 1 : 2;
+        if (fill != 0 && Cancelled()) return false;
         if (fill >= 2 && !await(buffer)) return false;
         if (!FillBuffer(buffer, data.Sub(fill * size, size)))
             return Fail(ProgError::MemoryWrite, "Error filling buffer");
@@ -304,16 +309,27 @@ bool cBivoProgPlenk::FillBuffer(int buffer, const BlockRun& data) {
         || Fail(ProgError::MemoryWrite, Format("Write Error filling buffer %d", buffer));
 }
 
-bool cBivoProgPlenk::WaitProgDone(int buffer) {
+cBivoProgPlenk::Waited cBivoProgPlenk::WaitProgDone(int buffer) {
     const platform::Deadline deadline(timeout_);
     do {
         uint8_t done = 0;
         if (!link_.MemoryRead(DoneFlag(buffer), {&done, 1})) {
-            return Fail(ProgError::MemoryRead, Format("Read error getting Prog Done %d flag", buffer));
+            Fail(ProgError::MemoryRead, Format("Read error getting Prog Done %d flag", buffer));
+            return Waited::Failed;
         }
-        if (done == 1) return true;
+        if (done == 1) return Waited::Done;
+        if (Cancelled()) return Waited::Cancelled;
     } while (!deadline.Expired());
-    return TimedOut();
+    TimedOut();
+    return Waited::Failed;
+}
+
+bool cBivoProgPlenk::Cancelled(const RecordingPause* pause) {
+    if (!abortPoll_ || !abortPoll_()) return false;
+    if (pause) pause->End();
+    Note("Flash programming cancelled by user");
+    link_.SetError(BivoError::Aborted);
+    return true;
 }
 
 /// Gathered commands may go out only when the mode ends, so that result counts too. A mode that has not ended would

@@ -10,6 +10,8 @@
 
 namespace kelmora::mendo {
 
+class RecordingPause;
+
 /// How a chip's flash is programmed. All addresses are the target's.
 struct ProgParameters {
     uint32_t blockSize = 0;
@@ -52,10 +54,13 @@ private:
 
 enum class CtrleeMode { None, Fast, Block, Byte, Option, Erase, Word };
 
-/// Programs flash and data EEPROM through a link: by bytes, by blocks, or through a monitor in target RAM.
+/// Programs flash and data EEPROM through a link: by bytes, by blocks, or through a monitor in target RAM. Between
+/// blocks, between the monitor's buffers and while it waits for the chip, it gives `abortPoll` a turn; a cancel stops
+/// the work with the link's error for it.
 class cBivoProgPlenk {
 public:
-    cBivoProgPlenk(ProgParameters parameters, cBivoLink& link) : parameters_(std::move(parameters)), link_(link) {}
+    cBivoProgPlenk(ProgParameters parameters, cBivoLink& link, AbortPoll abortPoll = {})
+        : parameters_(std::move(parameters)), link_(link), abortPoll_(std::move(abortPoll)) {}
 
     [[nodiscard]] const ProgParameters& Parameters() const { return parameters_; }
 
@@ -99,7 +104,11 @@ private:
     bool WriteControl(const CoreControl& core, uint8_t csr1, uint8_t csr2);
     bool FeedMonitor(const BlockRun& data);
     bool FillBuffer(int buffer, const BlockRun& data);
-    bool WaitProgDone(int buffer);
+    enum class Waited { Done, Failed, Cancelled };
+    Waited WaitProgDone(int buffer);
+    /// Gives the debugger a turn. True, with the link's error, when it has cancelled; a poll of the chip's that has
+    /// paused the log's recording ends that pause first.
+    bool Cancelled(const RecordingPause* pause = nullptr);
     bool Buffered(const std::function<bool()>& work);
     bool WriteByte(uint32_t address, uint8_t value) { return link_.MemoryWrite(address, {&value, 1}); }
     bool Fail(ProgError error, const std::string& text) const;
@@ -108,6 +117,7 @@ private:
 
     ProgParameters parameters_;
     cBivoLink& link_;
+    AbortPoll abortPoll_;
     ProgErrorModule errors_;
     std::chrono::seconds timeout_{1};
     bool started_ = false;  ///< The monitor may be running.

@@ -36,9 +36,10 @@ constexpr size_t kMappedSize = 11;
 
 }  // namespace
 
-cDbgTarget::cDbgTarget(std::unique_ptr<cBivoLink> link, const chip_config_t& chip, cDmCellSet& cells,
-                       UserContextKeeper& keeper, const bool& hotPlug)
+cDbgTarget::cDbgTarget(std::unique_ptr<cBivoLink> link, AbortPoll abortPoll, const chip_config_t& chip,
+                       cDmCellSet& cells, UserContextKeeper& keeper, const bool& hotPlug)
     : link_(std::move(link)),
+      abortPoll_(std::move(abortPoll)),
       chip_(chip),
       cells_(cells),
       keeper_(keeper),
@@ -196,7 +197,7 @@ void cDbgTarget::RefreshCode(uint32_t address, size_t length) {
 }
 
 void cDbgTarget::CreateFlashProg() {
-    flash_.emplace(*link_, chip_.Mcu(), cells_);
+    flash_.emplace(*link_, chip_.Mcu(), cells_, abortPoll_);
 }
 
 bool cDbgTarget::ProgramFlash(uint32_t address, std::span<const uint8_t> data) {

@@ -39,8 +39,9 @@ protected:
 /// The one object through which the library reaches the chip.
 class cDbgTarget {
 public:
-    cDbgTarget(std::unique_ptr<cBivoLink> link, const chip_config_t& chip, cDmCellSet& cells, UserContextKeeper& keeper,
-               const bool& hotPlug);
+    /// `abortPoll` is the one that `link` has been given too.
+    cDbgTarget(std::unique_ptr<cBivoLink> link, AbortPoll abortPoll, const chip_config_t& chip, cDmCellSet& cells,
+               UserContextKeeper& keeper, const bool& hotPlug);
 
     [[nodiscard]] cBivoLink& Link() { return *link_; }
     /// While the hot-plug start lasts: the flag is the session's, which the first status poll clears.
@@ -97,6 +98,7 @@ private:
     bool RequireDebugModule() const;
 
     std::unique_ptr<cBivoLink> link_;
+    AbortPoll abortPoll_;
     const chip_config_t& chip_;
     cDmCellSet& cells_;
     UserContextKeeper& keeper_;

@@ -1,6 +1,7 @@
 #include "debug-interface/target/flash_writer.h"
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "debug-interface/target/link_access.h"
@@ -27,10 +28,10 @@ ProgParameters ParametersOf(const McuDescription& mcu) {
 
 }  // namespace
 
-FlashWriter::FlashWriter(cBivoLink& link, const McuDescription& mcu, cDmCellSet& cells)
+FlashWriter::FlashWriter(cBivoLink& link, const McuDescription& mcu, cDmCellSet& cells, AbortPoll abortPoll)
     : link_(link),
       cells_(cells),
-      programmer_(ParametersOf(mcu), link),
+      programmer_(ParametersOf(mcu), link, std::move(abortPoll)),
       bytesOnly_(mcu.flash.blockSize == 0 || !mcu.Quirks().blockMode) {}
 
 bool FlashWriter::Write(uint32_t address, std::span<const uint8_t> data) {

@@ -12,8 +12,8 @@ namespace kelmora::mendo {
 /// Programs any range of one MCU's flash in the fastest way that fits: by bytes, by blocks, or through the monitor.
 class FlashWriter {
 public:
-    /// The monitor runs on the core that `cells` control.
-    FlashWriter(cBivoLink& link, const McuDescription& mcu, cDmCellSet& cells);
+    /// The monitor runs on the core that `cells` control; `abortPoll` may cancel a write.
+    FlashWriter(cBivoLink& link, const McuDescription& mcu, cDmCellSet& cells, AbortPoll abortPoll = {});
 
     bool Write(uint32_t address, std::span<const uint8_t> data);
     [[nodiscard]] cBivoProgPlenk& Programmer() { return programmer_; }

@@ -210,10 +210,18 @@ TEST_P(Debugger, ACancelBelongsToTheDownloadThatItInterrupts) {
     const int pollsOfADownload = polls;
     EXPECT_EQ(pollsOfADownload > 0, GetParam().cancellable);
 
-    // Given halfway, it stops the download, which says so, and leaves the session as it was.
+    // Given halfway, it stops the download, which says so, and leaves the session as it was: between the monitor's
+    // buffers, and between blocks of a download too short for the monitor.
     const uint32_t cause = Poll().cause;
     pollsLeft = pollsOfADownload / 2;
     EXPECT_EQ(Download(0xA000, RandomBytes(kSection, 2)), GetParam().cancellable ? kCancelled : 0);
+    pollsLeft = -1;
+    EXPECT_EQ(Poll().cause, cause);
+    constexpr uint32_t kBlocks = 16 * 128;  // The most that is programmed without the monitor.
+    polls = 0;
+    ASSERT_EQ(Download(0xA000, RandomBytes(kBlocks, 4)), 0);
+    pollsLeft = polls / 2;
+    EXPECT_EQ(Download(0xA000, RandomBytes(kBlocks, 5)), GetParam().cancellable ? kCancelled : 0);
     pollsLeft = -1;
     EXPECT_EQ(Poll().cause, cause);
     const Bytes second = RandomBytes(kSection, 3);

@@ -20,7 +20,7 @@ struct DebugLink {
     void (*prepare)(TestBench& bench) = nullptr;
     /// The driver commands with which the library closes a session to this link; their failures are only logged.
     uint32_t closeCommands = 8;
-    /// Whether the link gives the debugger's poll a turn while it waits, so that a long transfer can be cancelled.
+    /// Whether a long download over the link gives the debugger's poll a turn, so that it can be cancelled.
     bool cancellable = false;
 };
 
@@ -30,10 +30,10 @@ inline void PrintTo(const DebugLink& link, std::ostream* out) {
 
 /// Every session test runs over each of these.
 inline const DebugLink kDebugLinks[] = {
-    {.name = "Dravik", .options = {"-dravik3"}, .drivers = {"DravikUSBDriver.so"}},
+    {.name = "Dravik", .options = {"-dravik3"}, .drivers = {"DravikUSBDriver.so"}, .cancellable = true},
     // Each memory access of the emulator is a command to its FPGA and a status read, two USB transfers each.
     {.name = "Ombrel", .options = {}, .drivers = {"OmbrelUSB.so"}, .closeCommands = 14, .cancellable = true},
-    {.name = "RLink", .options = {"-rlink"}, .drivers = {"BIVO_API.so"}, .closeCommands = 3},
+    {.name = "RLink", .options = {"-rlink"}, .drivers = {"BIVO_API.so"}, .closeCommands = 3, .cancellable = true},
 };
 
 }  // namespace kelmora::test
