@@ -23,7 +23,8 @@ public:
           ram_({kRamStart, model.ramKiB * kKiB}, 0),
           controller_(FlashController::PowerUp(model, bench)),
           peripherals_(model, bench),
-          watchdogs_(WatchdogsOf(model, peripherals_.Identification())) {
+          watchdogs_(WatchdogsOf(model, peripherals_.Identification())),
+          watchdogResets_(bench, name_) {
         ram_.Load(bench, name_, "ram.bin");
         backup_.Load(bench, name_, "backup.bin");
         Restart();
@@ -33,6 +34,7 @@ public:
         controller_->Store(bench_);
         ram_.Store(bench_, name_);
         backup_.Store(bench_, name_);
+        watchdogResets_.Store();
     }
 
     void PassTime() override {
@@ -118,6 +120,7 @@ private:
             if (!IsFrozen(watchdog)) expired |= watchdog.Pass(kMicrosecondsPerCommand);
         }
         if (!expired) return;
+        watchdogResets_.Count();
         HoldReset(true);
         HoldReset(false);
     }
@@ -152,6 +155,7 @@ private:
     const std::unique_ptr<FlashController> controller_;
     Peripherals peripherals_;
     std::vector<Watchdog> watchdogs_;
+    WatchdogResets watchdogResets_;
     DebugUnit debug_;
     Core core_{*this, ram_, controller_->Flash()};
 };

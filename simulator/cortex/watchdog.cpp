@@ -1,5 +1,8 @@
 #include "simulator/cortex/watchdog.h"
 
+#include <array>
+#include <charconv>
+
 #include "common/chip_keys.h"
 #include "simulator/cortex/flash_parts.h"
 
@@ -17,6 +20,8 @@ constexpr Watchdog::Place kCcrSecond{0x58004C00, 0x58004C04, 0x58004C08, 0x58004
 // The debug unit's freeze register lies two words after the device identifier, and its bit 12 stops the watchdog.
 constexpr uint32_t kFreezeOffset = 8;
 constexpr uint32_t kUsualFreezeBit = Bit(12);
+
+constexpr const char* kResetsFile = "watchdog-resets";
 
 }  // namespace
 
@@ -68,6 +73,19 @@ bool Watchdog::Pass(uint32_t microseconds) {
         return false;
     }
     return true;
+}
+
+WatchdogResets::WatchdogResets(const Bench& bench, std::string chip) : bench_(bench), chip_(std::move(chip)) {
+    // More digits than any count can have; what the file lacks stays blank, where the number ends.
+    std::array<uint8_t, 24> stored{};
+    bench_.LoadMemory(chip_, kResetsFile, stored);
+    const std::string text(stored.begin(), stored.end());
+    std::from_chars(text.data(), text.data() + text.size(), count_);
+}
+
+void WatchdogResets::Store() const {
+    const std::string text = std::to_string(count_) + "\n";
+    bench_.StoreMemory(chip_, kResetsFile, std::vector<uint8_t>(text.begin(), text.end()));
 }
 
 std::vector<Watchdog> WatchdogsOf(const ChipModel& model, uint32_t identification) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 #include "simulator/cortex/chip_model.h"
@@ -52,6 +53,22 @@ private:
     uint32_t reload_ = kLargestReload;
     uint32_t count_ = kLargestReload;
     uint32_t sinceCount_ = 0;  ///< Microseconds since the last count.
+};
+
+/// How often a chip's watchdogs have reset it. The count lives beside the chip's memories, in decimal, in the file
+/// "watchdog-resets", so that a test can tell a job during which the chip was reset behind the user's back.
+class WatchdogResets {
+public:
+    /// Goes on from the stored count; without the file, from 0.
+    WatchdogResets(const Bench& bench, std::string chip);
+
+    void Count() { ++count_; }
+    void Store() const;
+
+private:
+    const Bench& bench_;
+    std::string chip_;
+    uint64_t count_ = 0;
 };
 
 /// A chip's independent watchdogs, in the order of the options that start them. `identification` is the address of the

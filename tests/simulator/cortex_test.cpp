@@ -184,6 +184,20 @@ TEST_F(CortexChip, AWatchdogThatTheOptionsStartResetsTheChipUnlessItIsRefreshedO
     EXPECT_NEAR(commandsUntilReset(slowDownWithoutKey, nothing).value_or(0), 512, 8);
     EXPECT_EQ(commandsUntilReset(freeze, nothing), std::nullopt) << "a halted core stops it";
     EXPECT_TRUE(commandsUntilReset(freezeAndRun, nothing)) << "a running one does not";
+
+    // The bench counts the watchdog's resets, and only those, over openings of the probe until the file is deleted.
+    const Path resets = bench.MemoryFile(kOptcr.chip, "watchdog-resets");
+    const auto resetsAfterOneMore = [&] {
+        Connect(kOptcr.chip);
+        EXPECT_TRUE(commandsUntilReset(nothing, nothing));
+        Close();
+        return ReadText(resets);
+    };
+    Close();
+    EXPECT_EQ(ReadText(resets), "4\n");
+    EXPECT_EQ(resetsAfterOneMore(), "5\n");
+    std::filesystem::remove(resets);
+    EXPECT_EQ(resetsAfterOneMore(), "1\n");
 }
 
 TEST_F(CortexChip, ReadProtectionHidesTheFlashUntilItIsWipedAndLevel2IsForGood) {
