@@ -38,23 +38,53 @@ INSTANTIATE_TEST_SUITE_P(Plugin, OptionRange,
                                          Case{"417", "GUARDS_0", {{"GUARDS_8", 0x01}}}),
                          [](const auto& test) { return std::string(test.param.id); });
 
-class OptionWords : public PluginTest {};
-
 // Each option word holds two bytes and, above them, their complements; a broken pair is an option error at each load.
-TEST_F(OptionWords, ProgrammingAllOptionsKeepsEveryComplement) {
-    for (const char* id : {"416", "417"}) {
-        SCOPED_TRACE(id);
+class OptionWords : public PluginTest {
+protected:
+    void MountFactoryNew(const char* id) {
         Mount(id);
         ECloseComm();
         std::filesystem::remove_all(bench.MemoryFile(chip).parent_path());
-        const DeviceArea options = Area("OPTIONS");
-        ASSERT_DONE(EAllRead(options.index));
-        ASSERT_DONE(EProgAll(options.index));
+    }
+
+    void ExpectEveryComplement() {
         const Bytes words = ChipMemory("options.bin");
         for (size_t at = 0; at + 3 < words.size(); at += 4) {
             EXPECT_EQ(words[at] ^ words[at + 2], 0xFF) << "low byte of the word at offset " << at;
             EXPECT_EQ(words[at + 1] ^ words[at + 3], 0xFF) << "high byte of the word at offset " << at;
         }
+    }
+};
+
+TEST_F(OptionWords, ProgrammingAllOptionsKeepsEveryComplement) {
+    for (const char* id : {"416", "417"}) {
+        SCOPED_TRACE(id);
+        MountFactoryNew(id);
+        const DeviceArea options = Area("OPTIONS");
+        ASSERT_DONE(EAllRead(options.index));
+        ASSERT_DONE(EProgAll(options.index));
+        ExpectEveryComplement();
+    }
+}
+
+// The read-protection byte shares its word with a byte that the device's map does not show.
+TEST_F(OptionWords, ProtectingAndLiftingKeepTheWordOfTheReadProtection) {
+    user.answer = [](const std::string&) { return true; };
+    for (const char* id : {"416", "436", "437"}) {
+        SCOPED_TRACE(id);
+        MountFactoryNew(id);
+        const DeviceArea options = Area("OPTIONS");
+        ASSERT_DONE(EAllRead(options.index));
+        const uint32_t readout = options.AddressOf("READOUT");
+        const uint8_t open = options.At(readout);
+        for (const uint8_t level : {uint8_t{0xBB}, open}) {
+            options.At(readout) = level;
+            ASSERT_DONE(EProgArea(options.index, readout, readout));
+            ECloseComm();
+            EXPECT_EQ(ChipMemory("options.bin").at(0), level);
+            ExpectEveryComplement();
+        }
+        ASSERT_DONE(EVerifyAll(options.index));
     }
 }
 
