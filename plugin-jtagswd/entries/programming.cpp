@@ -121,11 +121,11 @@ public:
     explicit OptionProgramming(Session& session) : session_(session), target_(session.target) {}
 
 private:
-    bool Visit(uint32_t address, uint32_t /*last*/, uint8_t& byte) override {
+    bool Visit(uint32_t address, uint32_t last, uint8_t& byte) override {
         if (address == target_.device.lockAddress && !ConfirmProtection(byte)) return false;
         if (chunk_.empty()) size_ = GroupSize(address);
         chunk_.push_back(byte);
-        return (chunk_.size() != size_ || Flush(address)) && PumpMessages(kActivity);
+        return (chunk_.size() != size_ || Flush(address, last)) && PumpMessages(kActivity);
     }
 
     /// Part of a group cannot be programmed.
@@ -149,14 +149,15 @@ private:
         }
     }
 
-    bool Flush(uint32_t lastAddress) {
+    bool Flush(uint32_t lastAddress, uint32_t lastRequested) {
         // Naming the protection byte has the options reloaded afterwards.
         const bool reload = FamilyOf(target_.device.chip).reloadAfterUnprotecting && removesProtection_;
         const OptionChunk chunk{reload ? target_.device.lockAddress : lastAddress, chunk_, removesProtection_};
 
         const Verdict verdict = JudgeOptions(target_, chunk);
         if (verdict == Verdict::Refuse) return Abort(kActivity);
-        if (verdict == Verdict::Program && !ProgramData(target_, chunk.address, chunk.bytes, removesProtection_)) {
+        const OptionRequest request{.last = lastRequested, .removesProtection = removesProtection_};
+        if (verdict == Verdict::Program && !ProgramData(target_, chunk.address, chunk.bytes, request)) {
             return PumpMessages(kActivity) && Fail();
         }
         chunk_.clear();

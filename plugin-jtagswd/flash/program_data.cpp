@@ -1,6 +1,7 @@
 #include "plugin-jtagswd/flash/program_data.h"
 
 #include <algorithm>
+#include <vector>
 
 #include "platform/user.h"
 #include "plugin-jtagswd/flash/flash_bank.h"
@@ -17,7 +18,7 @@ constexpr char kTimedOut[] = "Timeout programming options.";
 /// Programs one chunk of option bytes in the way of the device's family.
 class OptionWriter {
 public:
-    OptionWriter(Target& target, uint32_t address, ConstByteSpan bytes, bool removesProtection)
+    OptionWriter(Target& target, uint32_t address, ConstByteSpan bytes, const OptionRequest& request)
         : target_(target),
           chip_(target.device.chip),
           family_(FamilyOf(chip_)),
@@ -26,7 +27,7 @@ public:
           bank_(access_, chip_, FlashBank::FirstOf(target.device)),
           address_(address),
           bytes_(bytes),
-          removesProtection_(removesProtection) {}
+          request_(request) {}
 
     bool Run() {
         switch (family_.options) {
@@ -42,12 +43,37 @@ public:
 private:
     bool WriteObr() {
         if (!AtFirstOption()) return RunOptionRoutine();
+        if (!ReadOptionsBeyondRequest()) return false;
         if (family_.protectionByteTwice && WasReadProtected()) {
             // These chips want the protection byte once before the erase too; only the second write has to succeed.
             static_cast<void>(target_.Loader().WriteOptionByte(bytes_[0], address_));
             platform::WaitResponsively(10ms);
         }
-        return EraseOptionBlock() && target_.RefreshWatchdogs() && RunOptionRoutine();
+        return EraseOptionBlock() && target_.RefreshWatchdogs() && RunOptionRoutine() && WriteBackOptionsBeyond();
+    }
+
+    /// The erase takes the whole block, though the request may name only its start: what lies beyond the request is
+    /// read before, and written back after.
+    bool ReadOptionsBeyondRequest() {
+        const uint32_t first = target_.device.firstOptionAddress;
+        const uint32_t last = target_.device.lastOptionAddress;
+        if (request_.last >= last) return true;
+        keptFrom_ = first + ((request_.last - first) / kObrPair + 1) * kObrPair;
+        kept_.resize(last + kObrPair - keptFrom_);
+        return target_.ReadData(keptFrom_, kept_) == ReadStatus::Ok;
+    }
+
+    /// The chip takes 0xFF from a pair that does not hold a byte and its complement, erased or broken, and so that pair
+    /// is written back: as the whole block would be.
+    bool WriteBackOptionsBeyond() {
+        for (size_t at = 0; at + 1 < kept_.size(); at += kObrPair) {
+            const uint8_t value = kept_[at] == Not(kept_[at + 1]) ? kept_[at] : 0xFF;
+            const uint32_t address = keptFrom_ + static_cast<uint32_t>(at);
+            if (!target_.RefreshWatchdogs() || !Check(target_.Loader().WriteOptionByte(value, address), kWriteFailed)) {
+                return false;
+            }
+        }
+        return true;
     }
 
     bool EraseOptionBlock() {
@@ -72,16 +98,23 @@ private:
         if (bytes_.size() == 2) {
             --address_;
             const uint32_t word = MakeWord(first, bytes_[1], Not(first), Not(bytes_[1]));
-            const bool unprotecting = family_.eightWritesToUnprotect && removesProtection_ && AtFirstOption();
+            const bool unprotecting = family_.eightWritesToUnprotect && request_.removesProtection && AtFirstOption();
             return unprotecting ? UnprotectStubbornly(word) : WriteOptionWord(address_, word);
         }
+        // The other byte of the word, and its complement, keep what the chip holds.
+        uint32_t old = 0;
         if (address_ % 2 != 0) {
-            uint32_t old = 0;
-            return access_.Read(address_ - 1, old, "Error reading options.")
+            return ReadOptionWord(address_ - 1, old)
                 && WriteOptionWord(address_ - 1, MakeWord(ByteOf(old, 0), first, ByteOf(old, 2), Not(first)));
         }
         const bool keepsLevel0 = AtFirstOption() && !WasReadProtected() && !target_.requests.readProtection;
-        return keepsLevel0 || WriteOptionWord(address_, MakeWord(first, 0, Not(first), 0));
+        return keepsLevel0
+            || (ReadOptionWord(address_, old)
+                && WriteOptionWord(address_, MakeWord(first, ByteOf(old, 1), Not(first), ByteOf(old, 3))));
+    }
+
+    bool ReadOptionWord(uint32_t address, uint32_t& word) const {
+        return access_.Read(address, word, "Error reading options.");
     }
 
     /// Some chips give up their read protection only after seven writes, a reset, and one more.
@@ -199,14 +232,19 @@ private:
     FlashBank bank_;
     uint32_t address_;
     ConstByteSpan bytes_;
-    bool removesProtection_;
+    OptionRequest request_;
+
+    /// In the option block each byte is followed by its complement.
+    static constexpr uint32_t kObrPair = 2;
+    uint32_t keptFrom_ = 0;
+    std::vector<uint8_t> kept_;  ///< The pairs beyond the request, from `keptFrom_` to the end of the block.
 };
 
 }  // namespace
 
-bool ProgramData(Target& target, uint32_t address, ConstByteSpan chunk, bool removesProtection) {
+bool ProgramData(Target& target, uint32_t address, ConstByteSpan chunk, const OptionRequest& request) {
     if (!target.RefreshWatchdogs() || !target.Unlock()) return false;
-    if (target.device.IsOptionAddress(address)) return OptionWriter(target, address, chunk, removesProtection).Run();
+    if (target.device.IsOptionAddress(address)) return OptionWriter(target, address, chunk, request).Run();
     return Succeeded(target.Loader().ProgramFlash(address, chunk, FamilyOf(target.device.chip).loaderErases));
 }
 

@@ -76,6 +76,30 @@ protected:
         }
     }
 
+    /// Sweeps an option job that changes the STARTUP byte; once done, the chip holds the options of the run without a
+    /// fault.
+    void SweepOptions(const std::function<bool()>& job) {
+        const DeviceArea options = Area("OPTIONS");
+        options.At(options.AddressOf("STARTUP")) ^= 0x40;
+        ASSERT_DONE(job());
+        const Bytes newOptions = ChipMemory("options.bin");
+        ASSERT_NE(newOptions, (*old)["options.bin"]);
+
+        Sweep(job, [&](bool succeeded, const Memories& now) {
+            EXPECT_TRUE(!succeeded || now.at("options.bin") == newOptions)
+                << FirstChange(newOptions, now.at("options.bin"));
+            // An interrupted option write can leave the chip read-protected, and lifting that erases it.
+            const bool lifted = Complaints().find("Removing *READ PROTECTION*") != std::string::npos;
+            for (const char* erasable : {"flash.bin", "data.bin"}) {
+                if (!now.contains(erasable)) continue;
+                if (lifted && Erased(now.at(erasable))) continue;
+                EXPECT_EQ(FirstChange((*old)[erasable], now.at(erasable)), "")
+                    << "in " << erasable << ", lifted: " << lifted;
+            }
+            ExpectOthersUnchanged(now, {"options.bin", "flash.bin", "data.bin"});
+        });
+    }
+
     std::optional<ChipFiles> old;
 };
 
@@ -118,24 +142,7 @@ TEST_P(FaultSweep, Read) {
 
 TEST_P(FaultSweep, ProgramAndVerifyOptions) {
     const DeviceArea options = Area("OPTIONS");
-    options.At(options.AddressOf("STARTUP")) ^= 0x40;
-    const auto job = [&] { return EProgAll(options.index) && EVerifyAll(options.index); };
-    ASSERT_DONE(job());
-    const Bytes newOptions = ChipMemory("options.bin");
-    ASSERT_NE(newOptions, (*old)["options.bin"]);
-
-    Sweep(job, [&](bool succeeded, const Memories& now) {
-        EXPECT_TRUE(!succeeded || now.at("options.bin") == newOptions);
-        // An interrupted option write can leave the chip read-protected, and lifting that erases it.
-        const bool lifted = Complaints().find("Removing *READ PROTECTION*") != std::string::npos;
-        for (const char* erasable : {"flash.bin", "data.bin"}) {
-            if (!now.contains(erasable)) continue;
-            if (lifted && Erased(now.at(erasable))) continue;
-            EXPECT_EQ(FirstChange((*old)[erasable], now.at(erasable)), "")
-                << "in " << erasable << ", lifted: " << lifted;
-        }
-        ExpectOthersUnchanged(now, {"options.bin", "flash.bin", "data.bin"});
-    });
+    SweepOptions([&] { return EProgAll(options.index) && EVerifyAll(options.index); });
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -143,6 +150,23 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Combine(testing::Values("412", "438", "444", "9A8", "458", "452", "457", "416", "429", "460", "450"),
                      testing::Values("FailAt", "DeadFrom")),
     [](const auto& test) { return std::string(std::get<0>(test.param)) + std::get<1>(test.param); });
+
+// The chips that take their option bytes one by one can be given some of them: the others must keep their values.
+class OptionRangeSweep : public FaultSweep {};
+
+TEST_P(OptionRangeSweep, ProgramTheFirstOptionsAndVerifyAll) {
+    const DeviceArea options = Area("OPTIONS");
+    SweepOptions([&] {
+        return EProgArea(options.index, options.First(), options.AddressOf("STARTUP")) && EVerifyAll(options.index);
+    });
+}
+
+INSTANTIATE_TEST_SUITE_P(Plugin, OptionRangeSweep,
+                         testing::Combine(testing::Values("412", "438", "9A8", "416", "457"),
+                                          testing::Values("FailAt", "DeadFrom")),
+                         [](const auto& test) {
+                             return std::string(std::get<0>(test.param)) + std::get<1>(test.param);
+                         });
 
 }  // namespace
 }  // namespace kelmora::test
