@@ -1,5 +1,7 @@
 #include "gui/frame/main_frame.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -571,19 +573,21 @@ void CMainFrame::showEvent(QShowEvent* event) {
 }
 
 void CMainFrame::FitToDumpLine() {
-    const auto* dump = dynamic_cast<const CDumpView*>(CurrentTab());
     const QScreen* shown = screen();
-    if (!dump || !shown || isMaximized() || isFullScreen()) return;
-    const int missing = dump->Editor().WholeLineWidth() - dump->Editor().width();
-    if (missing <= 0) return;
+    if (!shown || isMaximized() || isFullScreen()) return;
     const QRect room = shown->availableGeometry();
-    const int border = frameGeometry().width() - width();
-    const int wanted = std::min(width() + missing, room.width() - border);
-    if (wanted <= width()) return;
-    resize(wanted, height());
-    // What the widening pushed past the screen's edge comes back.
-    if (frameGeometry().right() > room.right())
-        move(std::max(room.left(), room.right() - frameGeometry().width() + 1), y());
+    const QSize border = frameGeometry().size() - size();
+    // The default size is for an ordinary screen: on a smaller one the window keeps within it.
+    QSize wanted = size().boundedTo(room.size() - border);
+    if (const auto* dump = dynamic_cast<const CDumpView*>(CurrentTab())) {
+        const int missing = dump->Editor().WholeLineWidth() - dump->Editor().width();
+        if (missing > 0) wanted.setWidth(std::min(width() + missing, room.width() - border.width()));
+    }
+    if (wanted != size()) resize(wanted);
+    // What the resizing pushed past the screen's edges comes back.
+    const QRect frame = frameGeometry();
+    move(std::clamp(frame.left(), room.left(), std::max(room.left(), room.right() - frame.width() + 1)),
+         std::clamp(frame.top(), room.top(), std::max(room.top(), room.bottom() - frame.height() + 1)));
 }
 
 void CMainFrame::closeEvent(QCloseEvent* event) {

@@ -86,7 +86,8 @@ protected:
 
 private:
     void DefineCommands();
-    /// Widens the window, as far as the screen allows, until the current dump shows whole lines.
+    /// Keeps the window within the screen, and widens it as far as the screen allows until the current dump shows
+    /// whole lines.
     void FitToDumpLine();
     void OnProgramAll();
     void OnConfigure();
