@@ -157,6 +157,7 @@ bool SessionSetup::SelectMcu(const char* name) {
     debuggee_.cells = debuggee_.chip.IsLoaded() ? cDmCellSet(layout, mcu.cellCount, mcu.cellBases) : cDmCellSet();
     services_.chipOptions.Forget();
     services_.dmOptions.Forget();
+    services_.optionSession.Forget();
     return selected;
 }
 

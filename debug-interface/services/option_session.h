@@ -18,6 +18,12 @@ public:
     bool Set(const std::string& name, const std::string& value);
     bool Begin() { return SetApplyAtOnce(false); }
     bool End(bool acknowledged) { return SetApplyAtOnce(true) && Apply(acknowledged); }
+    /// A new configuration ends a session that the last one began and never ended: what it collected was never
+    /// written, and the next change is applied at once again.
+    void Forget() {
+        applyAtOnce_ = true;
+        valuesAreChips_ = true;
+    }
 
 private:
     bool SetApplyAtOnce(bool atOnce);

@@ -365,6 +365,30 @@ TEST_P(OptionSession, AnOptionSetAfterAHotPlugReachesTheChipAndKeepsTheOthers) {
     EXPECT_EXIT(attach(), testing::ExitedWithCode(0), "");
 }
 
+// A session that a configuration began and never ended goes with that configuration: an engineer who connects again
+// and sets an option finds it in the chip, not collected for an end that never comes.
+TEST_P(OptionSession, ASessionLeftOpenEndsWithItsConfiguration) {
+    const auto reconnect = [&] {
+        EXPECT_EQ(Connect(), 0);
+        EXPECT_EQ(Command("mcuoption -set CLOCK Crystal"), 0);
+        EXPECT_EQ(DiMendoClose(0), DI_OK);
+        const Bytes crystal = ChipOptions();
+        std::filesystem::remove_all(bench.MemoryFile(kMcu).parent_path());  // A factory-new chip.
+
+        EXPECT_EQ(Connect(), 0);
+        EXPECT_EQ(Command("mcuoption -begin"), 0);
+        EXPECT_EQ(DiMendoClose(0), DI_OK);
+        EXPECT_NE(ChipOptions(), crystal);
+
+        EXPECT_EQ(Connect(), 0);
+        EXPECT_EQ(Command("mcuoption -set CLOCK Crystal"), 0);
+        EXPECT_EQ(DiMendoClose(0), DI_OK);
+        EXPECT_EQ(ChipOptions(), crystal);
+        std::_Exit(HasFailure() ? 1 : 0);
+    };
+    EXPECT_EXIT(reconnect(), testing::ExitedWithCode(0), "");
+}
+
 // Whatever driver command of an option session fails, the same session run again leaves the options in the chip.
 TEST_P(OptionSession, AnInterruptedSessionCanBeRunAgain) {
     // Every call's error number, the configuration's first.
