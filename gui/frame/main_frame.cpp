@@ -126,7 +126,7 @@ void CMainFrame::DefineCommands() {
     On(
         CommandId::FileNew,
         [this] {
-            if (!document_->SaveModified()) return;
+            if (!document_->MayDropContents()) return;
             openedFromFile_ = false;
             document_->OnNewDocument();
             UpdateAllViews();
@@ -521,7 +521,7 @@ void CMainFrame::AfterProjectOpened(bool reloaded, const QString& path) {
 }
 
 void CMainFrame::OnProjectOpen() {
-    if (!document_->SaveModified()) return;
+    if (!document_->MayDropContents()) return;
     const QString path =
         QFileDialog::getOpenFileName(this, "Open", QString(), kProjectFilter, nullptr, QFileDialog::ReadOnly);
     if (path.isEmpty()) return;
@@ -529,7 +529,7 @@ void CMainFrame::OnProjectOpen() {
 }
 
 void CMainFrame::OnRecentProject(int index) {
-    if (index >= recentProjects_.Paths().size() || !document_->SaveModified()) return;
+    if (index >= recentProjects_.Paths().size() || !document_->MayDropContents()) return;
     OpenProject(recentProjects_.Paths()[index].toStdString());
 }
 
@@ -593,7 +593,7 @@ void CMainFrame::FitToDumpLine() {
 void CMainFrame::closeEvent(QCloseEvent* event) {
     if (IsBusy()) return event->ignore();
     ECloseComm();
-    if (document_ && !document_->SaveModified()) return event->ignore();
+    if (document_ && !document_->MayDropContents()) return event->ignore();
     if (document_) document_->DeleteContents();
     event->accept();
 }

@@ -83,6 +83,11 @@ public:
     [[nodiscard]] bool IsModified() const;
     /// Asks to save a modified project; false when the user chose Cancel.
     bool SaveModified();
+    /// Asks before bytes typed or read into an area, which no file holds, are lost; true when none are, or for Yes.
+    bool MayLoseAreaChanges();
+    /// Before the area images are dropped (Exit, a new document, another project): asks about the areas' own
+    /// changes, then to save a modified project. False when the user keeps what is there.
+    bool MayDropContents();
     /// Stores the configuration in the profile unless a project is open, then drops the tabs and areas.
     void DeleteContents();
     void OnProjectNew();

@@ -14,6 +14,16 @@ namespace {
 
 constexpr char kMayLoseSettings[] = "Warning, some project settings may be lost,  do you want to continue ?";
 
+/// "FLASH", "FLASH and DATA", "FLASH, DATA and OTP".
+std::string NameList(const std::vector<std::string>& names) {
+    std::string list;
+    for (size_t i = 0; i < names.size(); ++i) {
+        if (i > 0) list += i + 1 == names.size() ? " and " : ", ";
+        list += names[i];
+    }
+    return list;
+}
+
 }  // namespace
 
 HardwareChoice TrimmedChoice(HardwareChoice choice) {
@@ -157,8 +167,10 @@ bool CUmbrinDoc::ChangeHardwareConfiguration(const HardwareChoice& choice, bool 
 }
 
 void CUmbrinDoc::Configure(const HardwareChoice& chosen) {
-    ECloseComm();
     const HardwareChoice choice = TrimmedChoice(chosen);
+    // Without a project, another connection starts a fresh document; with one, the dialog has asked already.
+    if (!project_.IsOpen() && !choice.SameConnection(choice_) && !MayLoseAreaChanges()) return;
+    ECloseComm();
     if (project_.IsOpen()) {
         ChangeHardwareConfiguration(choice, true);
     } else if (!choice.SameConnection(choice_)) {
@@ -182,6 +194,7 @@ void CUmbrinDoc::ChangeDevice(const std::string& device) {
         choice.device = device;
         ChangeHardwareConfiguration(choice, true);
     } else {
+        if (!MayLoseAreaChanges()) return;
         ECloseComm();
         choice_.device = device;
         ResetProtectionsToDefault();
@@ -204,6 +217,23 @@ std::optional<CUmbrinDoc::DeviceList> CUmbrinDoc::DeviceComboRefill() {
 
 bool CUmbrinDoc::MayLoseSettings() {
     return user_ && user_->Ask(kMayLoseSettings, DocumentUser::Question::YesNo) == DocumentUser::Answer::Yes;
+}
+
+bool CUmbrinDoc::MayLoseAreaChanges() {
+    std::vector<std::string> names;
+    for (const auto& [key, area] : areas_.Entries()) {
+        if (const CAreaContext* context = area->GetContext(); context && context->IsModified())
+            names.push_back(context->GetName());
+    }
+    if (names.empty()) return true;
+    const std::string text = names.size() == 1
+        ? Format("The %s area holds changes that are in no file. Do you want to lose them ?", names.front().c_str())
+        : Format("The %s areas hold changes that are in no file. Do you want to lose them ?", NameList(names).c_str());
+    return user_ && user_->Ask(text, DocumentUser::Question::YesNo) == DocumentUser::Answer::Yes;
+}
+
+bool CUmbrinDoc::MayDropContents() {
+    return MayLoseAreaChanges() && SaveModified();
 }
 
 std::vector<std::pair<std::string, CAreaContext::Snapshot>> CUmbrinDoc::ModifiedAreas() {

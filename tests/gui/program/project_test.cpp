@@ -119,10 +119,12 @@ TEST_F(ProjectTest, ADamagedProjectSaysWhyAndLosesNothing) {
     Start();
     const std::string damaged = files.Write("damaged.kmj", "[Last Settings]\r\nPROTOCOL=SWD\r\nPort=USB\r\n");
     Type("12");
+    modals.answer = QMessageBox::Yes;  // The typed bytes may go.
     OpenProject(damaged);
     const std::vector<std::string> boxes = modals.TakeBoxes();
-    ASSERT_FALSE(boxes.empty()) << Output();
-    EXPECT_THAT(boxes.front(), HasSubstr("damaged.kmj"));
+    ASSERT_EQ(boxes.size(), 2U) << Output();
+    EXPECT_THAT(boxes.front(), HasSubstr("FLASH area holds changes"));
+    EXPECT_THAT(boxes.back(), HasSubstr("damaged.kmj"));
     EXPECT_EQ(frame->windowTitle(), "Kelmora - no project");
     EXPECT_EQ(ReadText(damaged), "[Last Settings]\r\nPROTOCOL=SWD\r\nPort=USB\r\n");
     EXPECT_EQ(document->GetDevice(), "QOR32-410");
