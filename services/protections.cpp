@@ -40,8 +40,17 @@ private:
         const auto count = section ? Text(*section, "NbAddr", kLongestAddressCount) : std::nullopt;
         if (!count) return std::nullopt;
 
+        const auto number = WholeNumber(*count);
+        if (!number) {
+            // Read as no addresses, it would keep the protection's name and guard nothing.
+            if (report_) {
+                ReportWarning("%s file: the key %s.NbAddr is no count (%s); protection %s is not used", kDeviceFile,
+                              section->c_str(), count->c_str(), name.c_str());
+            }
+            return std::nullopt;
+        }
         Protection entry{area, name, {}};
-        const uint32_t wanted = std::min(ParseNumber(*count).value_or(0), kMostProtectedAddresses);
+        const uint32_t wanted = std::min(*number, kMostProtectedAddresses);
         for (uint32_t i = 1; i <= wanted; ++i) {
             const std::string key = Format("Addr%u", i);
             const auto text = Text(*section, key, kLongestAddress);

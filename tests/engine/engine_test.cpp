@@ -252,6 +252,10 @@ TEST_F(EngineTest, AFaultyProtectionIsDroppedAloneWithItsWarning) {
         {"NbAddr = 3\nAddr1 = 8\nAddr2 = 9", notFound("Addr3")},
         {"NbAddr = 2\nAddr1 = 8\nAddr3 = 9", notFound("Addr2")},
         {"Addr1 = 8", notFound("NbAddr")},
+        {"NbAddr = two\nAddr1 = 8\nAddr2 = 9",
+         "DBCFILE.CNF file: the key DEVICE.Chip.Tessik.Tab.A.Protection.P.NbAddr is no count (two); protection P is "
+         "not "
+         "used"},
     };
     for (const auto& [protection, warning] : cases) {
         SCOPED_TRACE(protection);
