@@ -119,10 +119,10 @@ bool cDbgTarget::Release(bool step) {
     cDmRegister& control = cells_.Control();
     const cDmRegister before = control;
     const CoreStatus stopped = status_;
-    if (!step) AllowSoftwareBreaks();
     if (step) {
         control.Set(DmReg::Csr1, csr1::kStepEnable);
     } else {
+        AllowSoftwareBreaks();
         control.Clear(DmReg::Csr1, csr1::kStepEnable);
     }
     control.Clear(DmReg::Csr2, csr2::kStall);
